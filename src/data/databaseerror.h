@@ -1,0 +1,20 @@
+// An error reported by the database server or the driver; the message is the server's own text.
+#pragma once
+
+#include "platform/error.h"
+
+namespace tresvia {
+
+class DatabaseError : public Error {
+public:
+    DatabaseError(QString message, int nativeError = 0, QString sqlState = {})
+        : Error(std::move(message)), nativeError_(nativeError), sqlState_(std::move(sqlState)) {}
+    int nativeError() const noexcept { return nativeError_; }  // SQL Server's error number
+    const QString& sqlState() const noexcept { return sqlState_; }
+
+private:
+    int nativeError_;
+    QString sqlState_;
+};
+
+}  // namespace tresvia

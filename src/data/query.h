@@ -1,0 +1,90 @@
+// A dataset on the shared connection, shaped like the ERP's ADO queries: set the SQL text, open
+// it and walk the rows of its last result set, or run it for its side effects. Rows are read
+// into memory when the query opens (a client-side static cursor), so recordCount() is exact.
+#pragma once
+
+#include "data/erpdatetime.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace tresvia {
+
+class Connection;
+
+// One column of the current row. Decimal and money columns arrive as double (BCD off).
+class Field {
+public:
+    Field(QString name, const QVariant* value) : name_(std::move(name)), value_(value) {}
+    const QString& name() const { return name_; }
+    bool isNull() const;
+    QVariant value() const;      // null QVariant for NULL
+    QString asString() const;    // NULL gives ""
+    int asInteger() const;       // NULL gives 0
+    qint64 asLargeInt() const;
+    double asFloat() const;
+    bool asBoolean() const;      // integers above 0 are true, as the ERP stores flags
+    ErpDateTime asDateTime() const;  // NULL gives 0
+    QByteArray asBytes() const;
+
+private:
+    QString name_;
+    const QVariant* value_;
+};
+
+class Query {
+public:
+    explicit Query(Connection& connection);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Connection& connection() const { return *connection_; }
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    void setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+    int commandTimeout() const { return commandTimeout_; }
+
+    // Runs the text as one batch; the rows are those of its final result set (a batch that
+    // fills temporary tables and ends in a SELECT gives that SELECT's rows). Throws
+    // DatabaseError; on failure the query stays closed.
+    void open();
+    void close();
+    bool isOpen() const { return open_; }
+    // Runs the text for its side effects; returns the rows affected by its last statement.
+    qint64 execSql();
+
+    bool isEmpty() const { return rows_.empty(); }
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    bool eof() const { return current_ >= rows_.size(); }
+    bool bof() const { return atBof_; }
+    void first();
+    void next();
+    void prior();
+    void last();
+    int recordNumber() const { return static_cast<int>(current_); }  // 0-based
+    void moveTo(int index);
+
+    int fieldCount() const { return static_cast<int>(columns_.size()); }
+    QString fieldName(int index) const { return columns_.at(index); }
+    bool hasField(const QString& name) const;
+    // Looks a column up by name, ignoring case; throws Error naming the field when missing or
+    // when there is no current row.
+    Field field(const QString& name) const;
+    Field field(int index) const;
+
+private:
+    Connection* connection_;
+    QString sql_;
+    int commandTimeout_ = 30;
+    bool open_ = false;
+    bool atBof_ = true;
+    QStringList columns_;
+    std::vector<std::vector<QVariant>> rows_;
+    std::size_t current_ = 0;
+};
+
+}  // namespace tresvia
