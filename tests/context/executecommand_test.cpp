@@ -1,0 +1,91 @@
+#include "context/contextglobals.h"
+#include "context/executecommand.h"
+
+#include "connecteddatabase.h"
+#include "qstringprinting.h"
+#include "recordingpresenter.h"
+
+#include "data/fmdatam.h"
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+
+namespace {
+
+class ExecuteCommandTest : public test::ConnectedDatabaseTest {
+protected:
+    QStringList capturedFiles() const {
+        return QDir(contextGlobals().temporaryFolder).entryList(QDir::Files);
+    }
+    QByteArray captured(const QString& name) const {
+        QFile file(contextGlobals().temporaryFolder + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    test::ScopedRecordingPresenter messages;
+};
+
+// Runs once; a second run violates the table's primary key.
+const QString kNewTax = QStringLiteral("INSERT INTO SATAXES (CodTaxs, Descrip)\nVALUES ('NUEVO', 'Año')\n");
+
+}  // namespace
+
+TEST(CaptureFileName, IsStampedWithMonthDayHourAndMinute) {
+    EXPECT_EQ(captureFileName(QDateTime(QDate(2024, 1, 31), QTime(14, 5, 59))), QStringLiteral("ERRORQRY0131_14_05.SQL"));
+    EXPECT_EQ(captureFileName(QDateTime(QDate(2024, 12, 1), QTime(0, 0))), QStringLiteral("ERRORQRY1201_00_00.SQL"));
+}
+
+TEST_F(ExecuteCommandTest, AFailedStatementIsReportedOnceAndCapturedAsAnsiLines) {
+    ExecuteCommand(kNewTax);
+    EXPECT_TRUE(messages.shown().empty());
+    ExecuteCommand(kNewTax);
+
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("ERROR EN LA EJECUCION DEL COMANDO"));
+    EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("ORVAN Versión 8.8.3.4. ATENCION"));
+    const QStringList files = capturedFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("ERRORQRY")));
+    EXPECT_EQ(captured(files[0]), QByteArray("INSERT INTO SATAXES (CodTaxs, Descrip)\r\nVALUES ('NUEVO', 'A\xF1o')\r\n"));
+    EXPECT_TRUE(fmDataM().CmdSrv.sql().isEmpty());
+}
+
+TEST_F(ExecuteCommandTest, SucceedingAndEmptyStatementsLeaveNoTrace) {
+    ExecuteCommand(kNewTax);
+    ExecuteCommand(QString());
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SATAXES WHERE CodTaxs = 'NUEVO'"), "Año");
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FALSE(QDir(contextGlobals().temporaryFolder).exists());
+    EXPECT_TRUE(fmDataM().CmdSrv.sql().isEmpty());
+}
+
+TEST_F(ExecuteCommandTest, TwoFailuresInTheSameMinuteLeaveOnlyTheSecond) {
+    const QString first = QStringLiteral("INSERT INTO SATAXES (CodTaxs) VALUES ('IVA')");
+    const QString second = QStringLiteral("INSERT INTO SATAXES (CodTaxs) VALUES ('ILA')");
+    // Both failures must fall in one minute; should the clock pass a minute boundary
+    // between them, the pair is simply run again.
+    std::size_t runs = 0;
+    for (bool sameMinute = false; !sameMinute && runs < 3; ++runs) {
+        QDir(contextGlobals().temporaryFolder).removeRecursively();
+        const QString before = captureFileName(QDateTime::currentDateTime());
+        ExecuteCommand(first);
+        ExecuteCommand(second);
+        sameMinute = captureFileName(QDateTime::currentDateTime()) == before;
+    }
+    EXPECT_EQ(messages.shown().size(), 2 * runs);
+    const QStringList files = capturedFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(captured(files[0]), QByteArray("INSERT INTO SATAXES (CodTaxs) VALUES ('ILA')\r\n"));
+}
+
+TEST_F(ExecuteCommandTest, ACaptureFileThatCannotBeWrittenReachesTheCaller) {
+    QFile blocker(QDir(programFolder()).filePath(QStringLiteral("TEMPO")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(ExecuteCommand(QStringLiteral("INSERT INTO SATAXES (CodTaxs) VALUES ('IVA')")), Error);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(fmDataM().CmdSrv.sql().isEmpty());
+}
