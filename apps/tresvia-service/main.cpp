@@ -1,0 +1,93 @@
+// The service program: runs ServiceTresvia under systemd or in the foreground, or registers
+// and removes it as a systemd service.
+#include "context/librarymessage.h"
+#include "data/fmdatam.h"
+#include "platform/basefolder.h"
+#include "platform/error.h"
+#include "platform/servicecontrol.h"
+#include "platform/servicehost.h"
+#include "platform/serviceinstaller.h"
+#include "service/servicecommandline.h"
+#include "service/servicetresvia.h"
+
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+
+using namespace tresvia;
+
+namespace {
+
+void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+
+// Until the queue's dispatch joins the program, a pass only asks for the oldest pending row, as
+// every pass does first: a lost database still ends the run, and a pause still stops the polling.
+bool pendingRowPass(TServiceTresvia& service) {
+    service.EXEC.close();
+    service.EXEC.setSql(QStringLiteral(
+        "SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' ORDER BY CORRELATIVO"));
+    service.EXEC.open();
+    return false;
+}
+
+int installOrUninstall(const ServiceCommandLine& commandLine) {
+    QStringList command{runningProgramPath()};
+    QString baseFolder = defaultBaseFolder();
+    if (!commandLine.baseFolder.isEmpty()) {
+        baseFolder = QDir::cleanPath(QDir(commandLine.baseFolder).absolutePath());
+        command << QStringLiteral("--base") << baseFolder;
+    }
+    const ServiceInstallation installation{
+        {QStringLiteral("ServiceTresvia"), QStringLiteral("Service Tresvia"), command, QStringLiteral("tresvia")},
+        commandLine.unitDirectory,
+        baseFolder,
+        QDir(baseFolder).filePath(QStringLiteral("CONTROL.INI"))};
+    const bool installing = commandLine.action == ServiceCommandLine::Action::Install;
+    try {
+        if (installing)
+            installService(installation);
+        else
+            uninstallService(installation);
+    } catch (const Error& error) {
+        print(stderr, error.message() + u'\n');
+        return 1;
+    }
+    if (!commandLine.silent)
+        print(stdout, installing ? QStringLiteral("Servicio ServiceTresvia instalado\n")
+                                 : QStringLiteral("Servicio ServiceTresvia desinstalado\n"));
+    return 0;
+}
+
+int runService(const ServiceCommandLine& commandLine) {
+    ServiceHost host(commandLine.console ? ServiceHost::Mode::Console : ServiceHost::Mode::Systemd);
+    ServiceControl control([&host](ServiceState state) { host.reportState(state); });
+    TServiceTresvia service(fmDataM().SrvConnection, control, pendingRowPass);
+    if (!commandLine.baseFolder.isEmpty()) service.setBaseFolder(commandLine.baseFolder);
+    // The library's message boxes become log lines: nobody is there to press a button.
+    setMessagePresenter(std::make_shared<LogMessagePresenter>([&service](const QString& line) { service.WriteLog(line); }));
+    const int exitCode = host.run(control, [&service] { return service.ServiceExecute() ? 0 : 1; });
+    setMessagePresenter(nullptr);  // it writes into this service's log
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    ServiceCommandLine commandLine;
+    try {
+        commandLine = parseServiceCommandLine(arguments);
+    } catch (const Error& error) {
+        print(stderr, error.message() + u'\n' + serviceUsage(QString::fromLocal8Bit(argv[0])));
+        return 2;
+    }
+    if (commandLine.action != ServiceCommandLine::Action::Run) return installOrUninstall(commandLine);
+    try {
+        return runService(commandLine);
+    } catch (const Error& error) {
+        print(stderr, error.message() + u'\n');
+        return 1;
+    }
+}

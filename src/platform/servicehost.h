@@ -1,0 +1,39 @@
+// Hosts the service on Linux: the main thread turns signals into control requests for the
+// worker (SIGTERM and SIGINT stop, SIGUSR1 pauses, SIGUSR2 continues) and keeps systemd told
+// of the service's state (ready, stopping, and the state on the status line).
+#pragma once
+
+#include "platform/servicecontrol.h"
+
+#include <functional>
+
+namespace tresvia {
+
+class ServiceHost {
+public:
+    enum class Mode { Systemd, Console };
+
+    // Blocks the control signals for this thread and every thread started after it, so they can
+    // only arrive here: construct the host before any other thread exists.
+    explicit ServiceHost(Mode mode);
+    ~ServiceHost();
+    ServiceHost(const ServiceHost&) = delete;
+    ServiceHost& operator=(const ServiceHost&) = delete;
+
+    // On the status line for systemd; on standard error in a console run.
+    void reportState(ServiceState state);
+
+    // Runs work on a worker thread and hands the signals that arrive meanwhile to control;
+    // returns what work returns once it has.
+    int run(ServiceControl& control, const std::function<int()>& work);
+
+private:
+    void notify(const char* message);
+
+    Mode mode_;
+    int signalFd_ = -1;
+    int doneRead_ = -1;
+    int doneWrite_ = -1;
+};
+
+}  // namespace tresvia

@@ -1,0 +1,156 @@
+#include "service/servicetresvia.h"
+
+#include "data/connection.h"
+#include "data/connectionstring.h"
+#include "platform/basefolder.h"
+#include "platform/error.h"
+#include "service/servicesettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace tresvia {
+namespace {
+
+const QString kQueueTableExists = QStringLiteral("SELECT  ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0) AS CANTIDAD");
+const QString kCreateQueueTable = QStringLiteral(
+    "CREATE TABLE DOCUMENTOSEMAIL( \t  [CORRELATIVO] [int] IDENTITY(1,1) NOT NULL,   \t[FECHA] [datetime] NULL,   "
+    "\t[TIPODOC] [varchar](2) NULL, \t  [NUMEROD] [varchar](20) NULL, \t  [ESTATUS] [char](1) NULL,     "
+    "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+const QString kPriceListFormat = QStringLiteral(
+    "IF NOT EXISTS(SELECT FMTNRO FROM SSFMTS WHERE FMTNRO=999) INSERT SSFMTS (FMTNRO,FMTTIT,FMTNME) VALUES "
+    "(999,'ListaDePrecios_vendedores','ListaDePrecios_vendedores')");
+
+const QString kMask = QStringLiteral("********");
+
+void printToStandardError(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+}  // namespace
+
+TServiceTresvia::TServiceTresvia(Connection& connection, ServiceControl& control, QueuePass queuePass)
+    : EXEC(connection),
+      connection_(connection),
+      control_(control),
+      queuePass_(std::move(queuePass)),
+      baseFolder_(defaultBaseFolder()) {}
+
+bool TServiceTresvia::ServiceExecute() {
+    try {
+        StartUp();
+    } catch (const std::exception& error) {
+        // Nothing ran against the database: no loop and no "Finalizo".
+        endRun(errorText(error));
+        LogLines.release();
+        return false;
+    }
+    std::optional<QString> failure;
+    try {
+        while (!control_.terminated()) {
+            const bool tookRow = ProcessQueue();
+            if (!tookRow && WaitMilliseconds > 0) control_.waitForRequest(std::chrono::milliseconds(WaitMilliseconds));
+            control_.handlePending();
+        }
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    bool closed = true;
+    try {
+        CloseLog();
+    } catch (const std::exception& error) {
+        printToStandardError(errorText(error));
+        closed = false;
+    }
+    if (failure) endRun(*failure);
+    LogLines.release();
+    return closed && !failure;
+}
+
+void TServiceTresvia::StartUp() {
+    LogLines.start(QDir(baseFolder_).filePath(QStringLiteral("HISTORIAL.TXT")));
+    BasePath = baseFolder_;
+    if (!QFileInfo(BasePath).isDir()) throw Error(QStringLiteral("No existe la carpeta base %1").arg(BasePath));
+    const QString pdfFolder = QDir(BasePath).filePath(QStringLiteral("PDF"));
+    if (!QFileInfo(pdfFolder).isDir() && !QDir().mkdir(pdfFolder))
+        throw Error(QStringLiteral("No se pudo crear la carpeta %1").arg(pdfFolder));
+
+    const ServiceSettings settings = readServiceSettings(QDir(BasePath).filePath(QStringLiteral("CONTROL.INI")));
+    for (const QString& warning : settings.warnings) printToStandardError(warning);
+    databasePassword_ = settings.password;
+    SenderAddress = settings.senderAddress;
+    FixedRecipients = settings.fixedRecipients;
+    SenderPassword = settings.senderPassword;
+    SendToCustomers = settings.sendToCustomers;
+    OdbcDriver = settings.odbcDriver;
+    SmtpServer = settings.smtpServer;
+    SmtpPort = settings.smtpPort;
+    SmtpCaBundle = settings.smtpCaBundle;
+    WaitMilliseconds = settings.waitMilliseconds;
+    ConnectionString = adoConnectionString(settings);
+
+    try {
+        connection_.close();
+        connection_.setOdbcDriver(OdbcDriver);
+        connection_.setConnectionString(ConnectionString);
+        connection_.open();
+        if (connection_.isOpen()) {
+            openStatement(kQueueTableExists);
+            if (EXEC.field(QStringLiteral("CANTIDAD")).asInteger() == 0) runStatement(kCreateQueueTable);
+            runStatement(kPriceListFormat);
+        }
+        WriteLog(QStringLiteral("Empezo"));
+    } catch (const std::exception& error) {
+        WriteLog(QStringLiteral("Error") + errorText(error));
+    }
+}
+
+bool TServiceTresvia::ProcessQueue() { return queuePass_(*this); }
+
+void TServiceTresvia::WriteLog(const QString& line) { LogLines.write(line); }
+
+// The lines are released only by ServiceExecute: the error that ended the loop still follows
+// "Finalizo".
+void TServiceTresvia::CloseLog() { WriteLog(QStringLiteral("Finalizo")); }
+
+QString TServiceTresvia::errorText(const std::exception& error) const {
+    const auto* own = dynamic_cast<const Error*>(&error);
+    QString text = own ? own->message() : QString::fromUtf8(error.what());
+    QStringList secrets;
+    for (const QString& secret : {databasePassword_, SenderPassword}) {
+        if (secret.isEmpty()) continue;
+        // The quoted form first: an echoed connection string holds that one.
+        secrets << quoteAdoValue(secret) << secret;
+    }
+    // Longest first, so a password that holds the other one is masked whole.
+    std::sort(secrets.begin(), secrets.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& secret : secrets) text.replace(secret, kMask);
+    return text;
+}
+
+void TServiceTresvia::openStatement(const QString& sql) {
+    EXEC.close();
+    EXEC.setSql(sql);
+    EXEC.open();
+}
+
+void TServiceTresvia::runStatement(const QString& sql) {
+    EXEC.close();
+    EXEC.setSql(sql);
+    EXEC.execSql();
+}
+
+// The run's last words go to standard error, which the journal keeps, and to the log when it
+// can still be written.
+void TServiceTresvia::endRun(const QString& message) {
+    printToStandardError(message);
+    try {
+        WriteLog(message);
+    } catch (const std::exception& error) {
+        printToStandardError(errorText(error));
+    }
+}
+
+}  // namespace tresvia

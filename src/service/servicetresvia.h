@@ -1,0 +1,68 @@
+// The service module: the life of one run on the worker thread (start-up, the loop of queue
+// passes, the end of the run), its settings and its activity log.
+#pragma once
+
+#include "data/query.h"
+#include "platform/servicecontrol.h"
+#include "service/activitylog.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace tresvia {
+
+class Connection;
+
+class TServiceTresvia {
+public:
+    // One pass over the queue. Returns whether it took a row, so that the loop waits (with
+    // ESPERA_MS set) only when the queue was empty. An error it lets out ends the run.
+    using QueuePass = std::function<bool(TServiceTresvia&)>;
+
+    TServiceTresvia(Connection& connection, ServiceControl& control, QueuePass queuePass);
+    TServiceTresvia(const TServiceTresvia&) = delete;
+    TServiceTresvia& operator=(const TServiceTresvia&) = delete;
+
+    // The folder that StartUp makes BasePath; the platform's default unless set before.
+    void setBaseFolder(const QString& folder) { baseFolder_ = folder; }
+
+    // The whole run: StartUp, the passes until a stop request or an error, and the end of the
+    // log. Returns false when an error ended the run, so that the host can report a failure.
+    bool ServiceExecute();
+    void StartUp();
+    bool ProcessQueue();
+    void WriteLog(const QString& line);
+    void CloseLog();
+    // The error's text as the log may show it: a password that the driver or the server echoed
+    // is masked.
+    QString errorText(const std::exception& error) const;
+
+    Query EXEC;
+    ActivityLog LogLines;
+    QString BasePath;
+    QString ConnectionString;
+    QString SenderAddress;
+    QString FixedRecipients;
+    QString SenderPassword;
+    QString CurrentNumber;
+    bool SendToCustomers = true;
+    QString OdbcDriver;
+    QString SmtpServer;
+    int SmtpPort = 0;
+    QString SmtpCaBundle;
+    int WaitMilliseconds = 0;
+
+private:
+    void openStatement(const QString& sql);
+    void runStatement(const QString& sql);
+    void endRun(const QString& message);
+
+    Connection& connection_;
+    ServiceControl& control_;
+    QueuePass queuePass_;
+    QString baseFolder_;
+    QString databasePassword_;
+};
+
+}  // namespace tresvia

@@ -1,0 +1,54 @@
+#include "service/activitylog.h"
+
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(ActivityLog, ANewRunReplacesTheOldFileWithAnsiLinesEndedByCrLf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("HISTORIAL.TXT");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("lines of an earlier run that were longer than this one\r\n");
+    old.close();
+
+    ActivityLog log;
+    log.start(path);
+    for (const char* line : {"Empezo", "NumeroD: Configuración-ñ€", "dos\r\nlíneas", ""})
+        log.write(QString::fromUtf8(line));
+    EXPECT_EQ(contents(path), QByteArray("Empezo\r\nNumeroD: Configuraci\xF3n-\xF1\x80\r\ndos\r\nl\xEDneas\r\n\r\n"));
+}
+
+TEST(ActivityLog, AFailedWriteReachesTheCallerAndTheFileCatchesUpLater) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("base");
+    const QString path = QDir(folder).filePath("HISTORIAL.TXT");
+    ActivityLog log;
+    log.start(path);
+    QString message;
+    try {
+        log.write("Empezo");
+    } catch (const Error& error) {
+        message = error.message();
+    }
+    EXPECT_TRUE(message.contains(path)) << qPrintable(message);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    log.write("Finalizo");
+    // The same bytes as if every line had been rewritten each time.
+    EXPECT_EQ(contents(path), QByteArray("Empezo\r\nFinalizo\r\n"));
+    EXPECT_EQ(log.lines(), QStringList({"Empezo", "Finalizo"}));
+}
+
+}  // namespace

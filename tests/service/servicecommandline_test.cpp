@@ -1,0 +1,69 @@
+#include "service/servicecommandline.h"
+
+#include "platform/error.h"
+
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+
+namespace {
+
+using Action = ServiceCommandLine::Action;
+
+struct CommandCase {
+    const char* name;
+    QStringList arguments;
+    Action action;
+    bool console;
+    bool silent;
+    QString baseFolder;
+    QString unitDirectory;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLines : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLines, AreUnderstood) {
+    const CommandCase& c = GetParam();
+    const ServiceCommandLine commandLine = parseServiceCommandLine(c.arguments);
+    EXPECT_EQ(commandLine.action, c.action);
+    EXPECT_EQ(commandLine.console, c.console);
+    EXPECT_EQ(commandLine.silent, c.silent);
+    EXPECT_EQ(commandLine.baseFolder, c.baseFolder);
+    EXPECT_EQ(commandLine.unitDirectory, c.unitDirectory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, CommandLines,
+    testing::Values(CommandCase{"Nothing", {}, Action::Run, false, false, "", ""},
+                    CommandCase{"Console", {"--console", "--base", "/srv/b"}, Action::Run, true, false, "/srv/b", ""},
+                    CommandCase{"Install", {"--install", "--unit-dir", "/tmp/u"}, Action::Install, false, false, "", "/tmp/u"},
+                    CommandCase{"SlashInstallSilent", {"/INSTALL", "/SILENT"}, Action::Install, false, true, "", ""},
+                    CommandCase{"DashInstall", {"-install"}, Action::Install, false, false, "", ""},
+                    CommandCase{"BareInstall", {"Install", "silent"}, Action::Install, false, true, "", ""},
+                    CommandCase{"Uninstall", {"--uninstall"}, Action::Uninstall, false, false, "", ""},
+                    CommandCase{"SlashUninstall", {"/UNINSTALL", "-SILENT", "--base", "/srv/b"}, Action::Uninstall, false, true, "/srv/b", ""}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+struct MistakeCase {
+    const char* name;
+    QStringList arguments;
+};
+
+void PrintTo(const MistakeCase& c, std::ostream* os) { *os << c.name; }
+
+class Mistakes : public testing::TestWithParam<MistakeCase> {};
+
+TEST_P(Mistakes, AreRefused) { EXPECT_THROW(parseServiceCommandLine(GetParam().arguments), Error); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Mistakes,
+    testing::Values(MistakeCase{"Unknown", {"--bogus"}}, MistakeCase{"BaseWithoutFolder", {"--base"}},
+                    MistakeCase{"EmptyBase", {"--base", ""}}, MistakeCase{"BothWays", {"--install", "--uninstall"}},
+                    MistakeCase{"InstallInConsole", {"--install", "--console"}},
+                    MistakeCase{"UnitDirWithoutInstall", {"--unit-dir", "/tmp/u"}},
+                    MistakeCase{"SilentAlone", {"SILENT"}}, MistakeCase{"DoubleSlash", {"//install"}}),
+    [](const testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

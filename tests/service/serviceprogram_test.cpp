@@ -1,0 +1,293 @@
+// The service program itself, run against the SQL Server stand-in.
+#include "platform/windows1252.h"
+#include "support/testdatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tresvia;
+using tresvia::test::TestDatabase;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kProgram = QStringLiteral(TRESVIA_SERVICE_EXECUTABLE);
+constexpr int kDeadlineMs = 60000;
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// The socket systemd listens on for a service's notifications.
+class NotifySocket {
+public:
+    explicit NotifySocket(const QString& path) : path_(path) {
+        fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~NotifySocket() { close(fd_); }
+    const QString& path() const { return path_; }
+    // The next notification, or "" when none arrives in time.
+    QString next() {
+        pollfd ready{fd_, POLLIN, 0};
+        if (poll(&ready, 1, kDeadlineMs) <= 0) return {};
+        char buffer[4096];
+        const ssize_t size = recv(fd_, buffer, sizeof buffer, 0);
+        return size > 0 ? QString::fromUtf8(buffer, size) : QString();
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+class ServiceProgram : public testing::Test {
+protected:
+    void TearDown() override {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kDeadlineMs);
+        }
+    }
+
+    // CONTROL.INI as a Windows editor saves it, pointing at the stand-in.
+    QByteArray settings(const QString& password = TestDatabase::kPassword) const {
+        return toWindows1252(QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
+                                 .arg(database_.port())
+                                 .arg(TestDatabase::kUser, password, database_.databaseName()));
+    }
+    void writeSettings(const QByteArray& contents,
+                       QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
+        QFile file(base_.filePath("CONTROL.INI"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        ASSERT_TRUE(file.setPermissions(permissions));
+    }
+
+    // In a console run, unless systemd's notification socket is given.
+    void start(const QString& credentialsDirectory = {}, const QString& notifySocket = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("NOTIFY_SOCKET");
+        environment.remove("CREDENTIALS_DIRECTORY");
+        if (!credentialsDirectory.isEmpty()) environment.insert("CREDENTIALS_DIRECTORY", credentialsDirectory);
+        if (!notifySocket.isEmpty()) environment.insert("NOTIFY_SOCKET", notifySocket);
+        process_.setProcessEnvironment(environment);
+        process_.setStandardErrorFile(errorsPath());
+        QStringList arguments{"--base", base_.path()};
+        if (notifySocket.isEmpty()) arguments << "--console";
+        process_.start(kProgram, arguments);
+        ASSERT_TRUE(process_.waitForStarted(kDeadlineMs));
+    }
+    // Without an event loop QProcess learns of the end only when asked.
+    bool hasEnded() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(0); }
+    void signal(int number) { ASSERT_EQ(::kill(static_cast<pid_t>(process_.processId()), number), 0); }
+    // The exit code once the program has ended by itself or on a signal it handles.
+    int exitCode() {
+        EXPECT_TRUE(process_.waitForFinished(kDeadlineMs)) << "the service did not end";
+        EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+        return process_.exitCode();
+    }
+
+    QByteArray logBytes() const { return readFile(base_.filePath("HISTORIAL.TXT")); }
+    QStringList logLines() const {
+        QStringList lines = fromWindows1252(logBytes()).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+    // Also gives up when the program has ended, so a run that failed shows at once.
+    bool waitForLog(const QStringList& lines) {
+        waitUntil([&] { return logLines() == lines || hasEnded(); });
+        return logLines() == lines;
+    }
+    QString errorsPath() const { return base_.filePath("stderr.txt"); }
+    QString standardError() const { return QString::fromLocal8Bit(readFile(errorsPath())); }
+
+    // The run ended by itself: the database's error, "Finalizo", then the error of the first pass.
+    void expectEndedByTheDatabase(const QString& firstLine) {
+        EXPECT_EQ(exitCode(), 1);
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('|'));
+        if (firstLine.isEmpty())
+            EXPECT_TRUE(lines[0].startsWith("Error") && lines[0].size() > 5) << qPrintable(lines[0]);
+        else
+            EXPECT_EQ(lines[0], firstLine);
+        EXPECT_EQ(lines[1], "Finalizo");
+        EXPECT_FALSE(lines[2].isEmpty());
+    }
+
+    TestDatabase database_;
+    QTemporaryDir base_;
+    QProcess process_;
+};
+
+TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
+    writeSettings(settings());
+    start();
+    ASSERT_TRUE(waitForLog({"Empezo"})) << qPrintable(logLines().join('|'));
+    EXPECT_EQ(logBytes(), "Empezo\r\n");
+    signal(SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(logBytes(), "Empezo\r\nFinalizo\r\n");
+    EXPECT_NE(database_.scalar("SELECT ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0)"), "0");
+    EXPECT_EQ(database_.scalar("SELECT FMTNME FROM SSFMTS WHERE FMTNRO=999"), "ListaDePrecios_vendedores");
+
+    // A second run on the same database keeps the queue's rows and the format row as they are.
+    database_.execute("INSERT INTO DOCUMENTOSEMAIL (TIPODOC,NUMEROD,ESTATUS) VALUES ('E','77','B')");
+    database_.execute("UPDATE SSFMTS SET FMTNME='OtraLista' WHERE FMTNRO=999");
+    start();
+    ASSERT_TRUE(waitForLog({"Empezo"})) << qPrintable(logLines().join('|'));
+    signal(SIGINT);
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(logBytes(), "Empezo\r\nFinalizo\r\n");
+    EXPECT_EQ(database_.scalar("SELECT NUMEROD FROM DOCUMENTOSEMAIL"), "77");
+    EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM SSFMTS WHERE FMTNRO=999"), "1");
+    EXPECT_EQ(database_.scalar("SELECT FMTNME FROM SSFMTS WHERE FMTNRO=999"), "OtraLista");
+}
+
+TEST_F(ServiceProgram, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
+    writeSettings(settings("Wrong.Pass9"));
+    start();
+    expectEndedByTheDatabase({});
+    const QStringList written = logLines() << standardError();
+    for (const QString& text : written) EXPECT_FALSE(text.contains("Wrong.Pass9")) << qPrintable(text);
+}
+
+TEST_F(ServiceProgram, ALostDatabaseEndsTheRunAfterFinalizo) {
+    writeSettings(settings());
+    start();
+    ASSERT_TRUE(waitForLog({"Empezo"}));
+    database_.stopServer();
+    expectEndedByTheDatabase("Empezo");
+}
+
+TEST_F(ServiceProgram, APauseStopsThePollingUntilContinue) {
+    writeSettings(settings());
+    start();
+    ASSERT_TRUE(waitForLog({"Empezo"}));
+    signal(SIGUSR1);
+    ASSERT_TRUE(waitUntil([&] { return standardError().contains("Estado: En pausa"); })) << qPrintable(standardError());
+    database_.stopServer();
+    // A worker that kept polling would hit the missing server at once and end the run; give it
+    // the chance to.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(hasEnded());
+    EXPECT_EQ(logLines(), QStringList{"Empezo"});
+    signal(SIGUSR2);
+    expectEndedByTheDatabase("Empezo");
+    EXPECT_TRUE(standardError().contains("Estado: En ejecución")) << qPrintable(standardError());
+}
+
+TEST_F(ServiceProgram, TellsSystemdItsState) {
+    NotifySocket systemd(base_.filePath("notify"));
+    writeSettings(settings());
+    start({}, systemd.path());
+    EXPECT_EQ(systemd.next(), "READY=1\nSTATUS=En ejecución");
+    ASSERT_TRUE(waitForLog({"Empezo"}));
+    signal(SIGUSR1);
+    EXPECT_EQ(systemd.next(), "STATUS=En pausa");
+    signal(SIGUSR2);
+    EXPECT_EQ(systemd.next(), "STATUS=En ejecución");
+    signal(SIGTERM);
+    EXPECT_EQ(systemd.next(), "STOPPING=1\nSTATUS=Deteniéndose");
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(logLines(), QStringList({"Empezo", "Finalizo"}));
+}
+
+TEST_F(ServiceProgram, ASettingsFileSavedAsUtf8IsNotRead) {
+    writeSettings(QString::fromLatin1(settings()).toUtf8());  // the same text, "ó" as two bytes
+    start();
+    expectEndedByTheDatabase({});
+}
+
+TEST_F(ServiceProgram, CredentialsReplaceThePasswordsOfAFileOthersCanRead) {
+    writeSettings(settings("Wrong.Pass9"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QTemporaryDir credentials;
+    QFile pass(credentials.filePath("PASS"));
+    ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
+    pass.write(QByteArray(TestDatabase::kPassword) + "\n");
+    pass.close();
+
+    start(credentials.path());
+    ASSERT_TRUE(waitForLog({"Empezo"})) << qPrintable(logLines().join('|'));
+    signal(SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_TRUE(standardError().contains("Aviso: " + base_.filePath("CONTROL.INI"))) << qPrintable(standardError());
+    const QStringList written = logLines() << standardError();
+    for (const QString& text : written) {
+        EXPECT_FALSE(text.contains("Wrong.Pass9")) << qPrintable(text);
+        EXPECT_FALSE(text.contains(TestDatabase::kPassword)) << qPrintable(text);
+    }
+}
+
+struct InstallCase {
+    const char* name;
+    QStringList install;
+    QStringList uninstall;
+    bool silent;
+};
+
+void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallSwitch : public testing::TestWithParam<InstallCase> {};
+
+TEST_P(InstallSwitch, WritesAndRemovesTheUnitInTheGivenFolder) {
+    QTemporaryDir units;
+    QTemporaryDir root;
+    const QString base = root.filePath("base");
+    const auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        process.start(kProgram, QStringList(arguments) << "--unit-dir" << units.path() << "--base" << base);
+        EXPECT_TRUE(process.waitForFinished(kDeadlineMs));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        EXPECT_EQ(process.readAllStandardOutput().isEmpty(), GetParam().silent);
+    };
+    const QString unit = units.filePath("ServiceTresvia.service");
+
+    run(GetParam().install);
+    const QString text = QString::fromUtf8(readFile(unit));
+    const QString program = QFileInfo(kProgram).canonicalFilePath();
+    EXPECT_TRUE(text.contains("ExecStart=\"" + program + "\" \"--base\" \"" + base + "\"\n")) << qPrintable(text);
+    for (const char* line : {"Description=Service Tresvia\n", "User=tresvia\n", "Restart=on-failure\n",
+                             "WantedBy=multi-user.target\n"})
+        EXPECT_TRUE(text.contains(line)) << line;
+    // Writing into a folder of its own changes nothing else on the machine.
+    EXPECT_FALSE(QFileInfo::exists(base));
+
+    run(GetParam().uninstall);
+    EXPECT_FALSE(QFileInfo::exists(unit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, InstallSwitch,
+    testing::Values(InstallCase{"LongOptions", {"--install"}, {"--uninstall"}, false},
+                    InstallCase{"SlashesSilent", {"/INSTALL", "/SILENT"}, {"/UNINSTALL", "/SILENT"}, true},
+                    InstallCase{"BareWords", {"install", "SILENT"}, {"-Uninstall", "silent"}, true}),
+    [](const testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
