@@ -1,0 +1,34 @@
+// The "Screen" device: a modal, maximized print preview. Previews are widgets, which this library
+// does not link, so the desktop registers a presenter that shows them; a program without one
+// (the service, a test) has no screen and gets an error instead of something that waits.
+#pragma once
+
+#include "report/reportdevice.h"
+
+#include <QPageLayout>
+#include <QString>
+#include <functional>
+
+class QPrinter;
+
+namespace tresvia {
+
+class ScreenPresenter {
+public:
+    virtual ~ScreenPresenter() = default;
+    // Shows the preview of pages laid out as `layout` and returns when it is closed. `paint`
+    // draws every page onto the preview's printer, as often as the preview asks for them.
+    virtual void present(const QPageLayout& layout, const QString& title,
+                         const std::function<void(QPrinter&)>& paint) = 0;
+};
+
+// Not owned; nullptr takes the presenter away again.
+void setScreenPresenter(ScreenPresenter* presenter);
+ScreenPresenter* screenPresenter();
+
+class ScreenDevice : public ReportDevice {
+public:
+    void print(ReportEngine& engine, const ReportDefinition& definition) override;
+};
+
+}  // namespace tresvia

@@ -1,0 +1,34 @@
+#include "report/textwrap.h"
+
+namespace tresvia {
+
+QStringList wrapText(const QString& text, double width, const QFontMetricsF& metrics)
+{
+    QStringList lines;
+    QString unified = text;
+    unified.remove(u'\r');
+    for (const QString& paragraph : unified.split(u'\n')) {
+        QString line;
+        for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (metrics.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.append(line);
+            while (word.size() > 1 && metrics.horizontalAdvance(word) > width) {
+                qsizetype fits = 1;
+                while (fits < word.size() && metrics.horizontalAdvance(word.left(fits + 1)) <= width)
+                    ++fits;
+                lines.append(word.left(fits));
+                word.remove(0, fits);
+            }
+            line = word;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+}  // namespace tresvia
