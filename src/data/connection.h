@@ -15,20 +15,22 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // "Provider=SQLOLEDB.1;Password=...;Persist Security Info=True;User ID=...;
-    //  Initial Catalog=...;Data Source=host[\instance|,port]"
+    //  Initial Catalog=...;Data Source=host[\instance|,port]". Takes effect at the next open().
     void setConnectionString(const QString& adoConnectionString);
     const QString& connectionString() const { return connectionString_; }
     // The ODBC driver to use; "FreeTDS" unless a shop configures another SQL Server driver.
     void setOdbcDriver(const QString& driver);
     const QString& odbcDriver() const { return odbcDriver_; }
     void setConnectionTimeout(int seconds) { connectionTimeout_ = seconds; }
+    int connectionTimeout() const { return connectionTimeout_; }
 
-    // Connects with the current string; throws DatabaseError (never showing the password).
+    // Connects with the current string, never prompting for a login; does nothing when open.
+    // Throws DatabaseError with the driver's or server's text, which never shows the password.
     void open();
     void close();
     bool isOpen() const;
 
-    // The ODBC connection handle, for the datasets of this library (SQLHDBC).
+    // The ODBC connection handle (SQLHDBC) for the datasets of this library; null when closed.
     void* nativeHandle();
 
 private:

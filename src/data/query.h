@@ -3,9 +3,8 @@
 // into memory when the query opens (a client-side static cursor), so recordCount() is exact.
 #pragma once
 
-#include "data/erpdatetime.h"
+#include "data/field.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,50 +14,35 @@ namespace tresvia {
 
 class Connection;
 
-// One column of the current row. Decimal and money columns arrive as double (BCD off).
-class Field {
-public:
-    Field(QString name, const QVariant* value) : name_(std::move(name)), value_(value) {}
-    const QString& name() const { return name_; }
-    bool isNull() const;
-    QVariant value() const;      // null QVariant for NULL
-    QString asString() const;    // NULL gives ""
-    int asInteger() const;       // NULL gives 0
-    qint64 asLargeInt() const;
-    double asFloat() const;
-    bool asBoolean() const;      // integers above 0 are true, as the ERP stores flags
-    ErpDateTime asDateTime() const;  // NULL gives 0
-    QByteArray asBytes() const;
-
-private:
-    QString name_;
-    const QVariant* value_;
-};
-
 class Query {
 public:
     explicit Query(Connection& connection);
-    ~Query();
+    virtual ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
     Connection& connection() const { return *connection_; }
+    // Changing the text closes the query.
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
     void setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
     int commandTimeout() const { return commandTimeout_; }
 
-    // Runs the text as one batch; the rows are those of its final result set (a batch that
-    // fills temporary tables and ends in a SELECT gives that SELECT's rows). Throws
+    // Runs the text as one batch; the rows are those of its last result set that has columns
+    // (a batch that fills temporary tables and ends in a SELECT gives that SELECT's rows). Connects the
+    // connection first when it is closed. Does nothing when already open. Throws
     // DatabaseError; on failure the query stays closed.
     void open();
     void close();
     bool isOpen() const { return open_; }
-    // Runs the text for its side effects; returns the rows affected by its last statement.
+    // Runs the text for its side effects; returns the rows affected by its last statement
+    // that reported a count (-1 when none did). The query's rows are left as they were.
     qint64 execSql();
 
     bool isEmpty() const { return rows_.empty(); }
     int recordCount() const { return static_cast<int>(rows_.size()); }
+    // eof: moved past the last row (or no rows); bof: on the first row after open(),
+    // first() or a prior() that could not go further back.
     bool eof() const { return current_ >= rows_.size(); }
     bool bof() const { return atBof_; }
     void first();
@@ -66,7 +50,7 @@ public:
     void prior();
     void last();
     int recordNumber() const { return static_cast<int>(current_); }  // 0-based
-    void moveTo(int index);
+    void moveTo(int index);  // clamped to the rows; recordCount() means eof
 
     int fieldCount() const { return static_cast<int>(columns_.size()); }
     QString fieldName(int index) const { return columns_.at(index); }
@@ -77,6 +61,10 @@ public:
     Field field(int index) const;
 
 private:
+    qsizetype columnIndex(const QString& name) const;
+    const std::vector<QVariant>& currentRow(const QString& fieldName) const;
+    void ensureConnected();
+
     Connection* connection_;
     QString sql_;
     int commandTimeout_ = 30;

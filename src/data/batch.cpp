@@ -1,0 +1,174 @@
+#include "data/batch.h"
+
+#include "data/connection.h"
+#include "data/erpdatetime.h"
+#include "data/odbc.h"
+
+#include <QByteArray>
+#include <cmath>
+
+namespace tresvia {
+namespace {
+
+enum class Kind { Integer, BigInteger, Number, DateTime, Text, Bytes };
+
+Kind kindOf(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIT:
+        return Kind::Integer;
+    case SQL_BIGINT:
+        return Kind::BigInteger;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+        return Kind::Number;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_DATETIME:
+        return Kind::DateTime;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return Kind::Bytes;
+    default:  // character types, and whatever else the server sends, read as text
+        return Kind::Text;
+    }
+}
+
+struct Column {
+    QString name;
+    Kind kind;
+};
+
+std::vector<Column> describeColumns(const odbc::Handle& statement, SQLSMALLINT count) {
+    std::vector<Column> columns;
+    for (SQLUSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT sqlType = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        odbc::check(SQLDescribeColW(statement.get(), i, name, SQLSMALLINT(std::size(name)),
+                                    &nameLength, &sqlType, &size, &digits, &nullable),
+                    statement);
+        nameLength = qMin<SQLSMALLINT>(nameLength, SQLSMALLINT(std::size(name) - 1));
+        columns.push_back(
+            {QString::fromUtf16(reinterpret_cast<const char16_t*>(name), nameLength),
+             kindOf(sqlType)});
+    }
+    return columns;
+}
+
+// Text and binary values of any length, read in pieces. Returns false for NULL.
+bool readLong(const odbc::Handle& statement, SQLUSMALLINT column, SQLSMALLINT cType,
+              QByteArray& out) {
+    const SQLLEN terminator = cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 0;
+    QByteArray piece(8192, Qt::Uninitialized);
+    const SQLLEN room = piece.size() - terminator;
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN result = odbc::check(
+            SQLGetData(statement.get(), column, cType, piece.data(), piece.size(), &indicator),
+            statement);
+        if (result == SQL_NO_DATA) return true;
+        if (indicator == SQL_NULL_DATA) return false;
+        const bool more = indicator == SQL_NO_TOTAL || indicator > room;
+        out.append(piece.constData(), more ? room : indicator);
+        if (!more) return true;
+    }
+}
+
+template <typename T>
+bool readFixed(const odbc::Handle& statement, SQLUSMALLINT column, SQLSMALLINT cType, T& out) {
+    SQLLEN indicator = 0;
+    odbc::check(SQLGetData(statement.get(), column, cType, &out, sizeof out, &indicator),
+                statement);
+    return indicator != SQL_NULL_DATA;
+}
+
+QVariant readValue(const odbc::Handle& statement, SQLUSMALLINT column, Kind kind) {
+    switch (kind) {
+    case Kind::Integer: {
+        SQLINTEGER value = 0;
+        return readFixed(statement, column, SQL_C_SLONG, value) ? QVariant(int(value)) : QVariant();
+    }
+    case Kind::BigInteger: {
+        SQLBIGINT value = 0;
+        return readFixed(statement, column, SQL_C_SBIGINT, value) ? QVariant(qint64(value))
+                                                                  : QVariant();
+    }
+    case Kind::Number: {
+        double value = 0;
+        return readFixed(statement, column, SQL_C_DOUBLE, value) ? QVariant(value) : QVariant();
+    }
+    case Kind::DateTime: {
+        SQL_TIMESTAMP_STRUCT value{};
+        if (!readFixed(statement, column, SQL_C_TYPE_TIMESTAMP, value)) return {};
+        const int msecs = qMin(999, int(std::lround(value.fraction / 1e6)));
+        return QVariant::fromValue(ErpDateTime::fromDateAndTime(
+            QDate(value.year, value.month, value.day),
+            QTime(value.hour, value.minute, value.second, msecs)));
+    }
+    case Kind::Text: {
+        QByteArray utf16;
+        if (!readLong(statement, column, SQL_C_WCHAR, utf16)) return {};
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()),
+                                  utf16.size() / 2);
+    }
+    case Kind::Bytes: {
+        QByteArray bytes;
+        if (!readLong(statement, column, SQL_C_BINARY, bytes)) return {};
+        return bytes;
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+BatchResult runBatch(Connection& connection, const QString& sql, int commandTimeout) {
+    const odbc::Handle statement(SQL_HANDLE_STMT, connection.nativeHandle());
+    odbc::check(SQLSetStmtAttr(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
+                               reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(0, commandTimeout))), 0),
+                statement);
+
+    BatchResult batch;
+    QString text = sql;  // the driver wants a writable buffer
+    SQLRETURN result = odbc::check(SQLExecDirectW(statement.get(), odbc::wide(text), SQL_NTS),
+                                   statement);
+    for (;;) {
+        if (result == SQL_NO_DATA) {
+            batch.rowsAffected = 0;
+        } else {
+            SQLSMALLINT columnCount = 0;
+            odbc::check(SQLNumResultCols(statement.get(), &columnCount), statement);
+            if (columnCount > 0) {
+                const std::vector<Column> columns = describeColumns(statement, columnCount);
+                batch.columns.clear();
+                batch.rows.clear();
+                for (const Column& column : columns) batch.columns.append(column.name);
+                while (odbc::check(SQLFetch(statement.get()), statement) != SQL_NO_DATA) {
+                    std::vector<QVariant> row;
+                    row.reserve(columns.size());
+                    for (SQLUSMALLINT i = 0; i < columns.size(); ++i)
+                        row.push_back(readValue(statement, i + 1, columns[i].kind));
+                    batch.rows.push_back(std::move(row));
+                }
+            }
+            SQLLEN count = -1;
+            if (SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count >= 0)
+                batch.rowsAffected = count;
+        }
+        result = odbc::check(SQLMoreResults(statement.get()), statement);
+        if (result == SQL_NO_DATA) break;
+    }
+    return batch;
+}
+
+}  // namespace tresvia

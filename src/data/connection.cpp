@@ -1,0 +1,70 @@
+#include "data/connection.h"
+
+#include "data/connectionstring.h"
+#include "data/odbc.h"
+
+namespace tresvia {
+namespace {
+
+DatabaseError withoutSecret(const DatabaseError& error, const QString& secret) {
+    if (secret.isEmpty() || !error.message().contains(secret)) return error;
+    QString message = error.message();
+    message.replace(secret, QStringLiteral("****"));
+    return DatabaseError(message, error.nativeError(), error.sqlState());
+}
+
+}  // namespace
+
+struct Connection::Handles {
+    odbc::Handle environment{SQL_HANDLE_ENV, SQL_NULL_HANDLE};
+    std::unique_ptr<odbc::Handle> connection;
+    bool connected = false;
+
+    ~Handles() {
+        if (connected) SQLDisconnect(connection->get());
+    }
+};
+
+Connection::Connection() = default;
+
+Connection::~Connection() = default;
+
+void Connection::setConnectionString(const QString& adoConnectionString) {
+    connectionString_ = adoConnectionString;
+}
+
+void Connection::setOdbcDriver(const QString& driver) { odbcDriver_ = driver; }
+
+void Connection::open() {
+    if (isOpen()) return;
+    // A malformed string throws here, with a text that shows none of it.
+    const ConnectionSettings settings = parseAdoConnectionString(connectionString_);
+    try {
+        auto handles = std::make_unique<Handles>();
+        odbc::check(SQLSetEnvAttr(handles->environment.get(), SQL_ATTR_ODBC_VERSION,
+                                  reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                    handles->environment);
+        handles->connection =
+            std::make_unique<odbc::Handle>(SQL_HANDLE_DBC, handles->environment.get());
+        const odbc::Handle& dbc = *handles->connection;
+        odbc::check(SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                                      reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout_)), 0),
+                    dbc);
+        QString odbcText = odbcConnectionString(settings, odbcDriver_);
+        odbc::check(SQLDriverConnectW(dbc.get(), nullptr, odbc::wide(odbcText), SQL_NTS, nullptr,
+                                      0, nullptr, SQL_DRIVER_NOPROMPT),
+                    dbc);
+        handles->connected = true;
+        handles_ = std::move(handles);
+    } catch (const DatabaseError& error) {
+        throw withoutSecret(error, settings.password);
+    }
+}
+
+void Connection::close() { handles_.reset(); }
+
+bool Connection::isOpen() const { return handles_ != nullptr; }
+
+void* Connection::nativeHandle() { return handles_ ? handles_->connection->get() : nullptr; }
+
+}  // namespace tresvia
