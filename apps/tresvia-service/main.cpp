@@ -7,6 +7,7 @@
 #include "platform/servicecontrol.h"
 #include "platform/servicehost.h"
 #include "platform/serviceinstaller.h"
+#include "queue/processqueue.h"
 #include "service/servicecommandline.h"
 #include "service/servicetresvia.h"
 
@@ -21,14 +22,20 @@ namespace {
 
 void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
-// Until the queue's dispatch joins the program, a pass only asks for the oldest pending row, as
-// every pass does first: a lost database still ends the run, and a pause still stops the polling.
-bool pendingRowPass(TServiceTresvia& service) {
-    service.EXEC.close();
-    service.EXEC.setSql(QStringLiteral(
-        "SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' ORDER BY CORRELATIVO"));
-    service.EXEC.open();
-    return false;
+// One pass of the mail queue on the service's query, log and settings. No document producer is
+// installed yet, so a message goes out without attachment, as for a document that was not made.
+bool queuePass(TServiceTresvia& service) {
+    QueueContext context{service.EXEC,
+                         [&service](const QString& line) { service.WriteLog(line); },
+                         {service.SenderAddress,
+                          service.SenderPassword,
+                          service.FixedRecipients,
+                          service.SendToCustomers,
+                          {service.SmtpServer, service.SmtpPort, service.SmtpCaBundle, {}}},
+                         QDir(service.BasePath).filePath(QStringLiteral("PDF")),
+                         service.CurrentNumber,
+                         {}};
+    return ProcessQueue(context);
 }
 
 int installOrUninstall(const ServiceCommandLine& commandLine) {
@@ -62,7 +69,7 @@ int installOrUninstall(const ServiceCommandLine& commandLine) {
 int runService(const ServiceCommandLine& commandLine) {
     ServiceHost host(commandLine.console ? ServiceHost::Mode::Console : ServiceHost::Mode::Systemd);
     ServiceControl control([&host](ServiceState state) { host.reportState(state); });
-    TServiceTresvia service(fmDataM().SrvConnection, control, pendingRowPass);
+    TServiceTresvia service(fmDataM().SrvConnection, control, queuePass);
     if (!commandLine.baseFolder.isEmpty()) service.setBaseFolder(commandLine.baseFolder);
     // The library's message boxes become log lines: nobody is there to press a button.
     setMessagePresenter(std::make_shared<LogMessagePresenter>([&service](const QString& line) { service.WriteLog(line); }));

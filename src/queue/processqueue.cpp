@@ -1,0 +1,207 @@
+#include "queue/processqueue.h"
+
+#include "data/query.h"
+#include "data/sqlliterals.h"
+#include "platform/error.h"
+#include "queue/documentfile.h"
+#include "queue/mailmessage.h"
+#include "queue/smtpdelivery.h"
+
+#include <QDateTime>
+#include <optional>
+
+namespace tresvia {
+namespace {
+
+const QString kPendingRow =
+    QStringLiteral("SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' ORDER BY CORRELATIVO");
+const QString kSeparator(36, u'*');
+
+const QString kOrder = QStringLiteral("E");
+const QString kPriceList = QStringLiteral("LP");
+const QString kAgingAnalysis = QStringLiteral("AV");
+constexpr int kOrderFormat = 251;
+constexpr int kPriceListFormat = 999;
+
+// Numbers and codes come from the producer's rows: as literals they can never change what a
+// statement does.
+QString text(const QString& value) { return SqlLiteral(TypedValue::text(value)); }
+
+QString orderQuery(const QString& number) {
+    return QStringLiteral(
+               "SELECT TOP 1 CORRELATIVO,TIPODOC,D.NUMEROD FROM DOCUMENTOSEMAIL D INNER JOIN SAFACT F ON "
+               "(D.NUMEROD = F.NUMEROD AND TIPOFAC = 'E') WHERE ESTATUS='A' AND D.NUMEROD = ") +
+           text(number) + QStringLiteral(" ORDER BY CORRELATIVO");
+}
+
+QString deleteOrderRows(const QString& number) {
+    return QStringLiteral("DELETE FROM DOCUMENTOSEMAIL WHERE NUMEROD = ") + text(number) +
+           QStringLiteral(" AND TIPODOC='E'");
+}
+
+QString orderRecipientsQuery(const QString& type, const QString& number) {
+    return QStringLiteral(
+               "SELECT TOP 1 ISNULL(C.EMAIL,'') AS EMAIL1,ISNULL(V.EMAIL,'') AS EMAILV FROM SAFACT F LEFT JOIN "
+               "SAVEND V ON (F.CODVEND=V.CODVEND)  LEFT JOIN SACLIE C ON (F.CODCLIE=C.CODCLIE) WHERE F.TIPOFAC=") +
+           text(type) + QStringLiteral(" AND F.NUMEROD=") + text(number);
+}
+
+QString salespersonQuery(const QString& code) {
+    return QStringLiteral(
+               "SELECT V.Email as EMAILV FROM SSUSRS U JOIN SAVEND V ON (U.CodVend = V.CodVend) WHERE U.CodVend = ") +
+           text(code);
+}
+
+QString statusUpdate(char status, int identifier) {
+    return QStringLiteral("UPDATE DOCUMENTOSEMAIL SET ESTATUS='%1' WHERE CORRELATIVO=").arg(QChar::fromLatin1(status)) +
+           QString::number(identifier);
+}
+
+void openStatement(Query& query, const QString& sql) {
+    query.close();
+    query.setSql(sql);
+    query.open();
+}
+
+void runStatement(Query& query, const QString& sql) {
+    query.close();
+    query.setSql(sql);
+    query.execSql();
+}
+
+// A query without rows reads as empty text, as an address that is not there.
+QString textField(const Query& query, const QString& name) {
+    return query.eof() ? QString() : query.field(name).asString();
+}
+
+QString errorMessage(const std::exception& error) {
+    const auto* own = dynamic_cast<const Error*>(&error);
+    return own ? own->message() : QString::fromUtf8(error.what());
+}
+
+// The salesperson code and the price-list number of an "LP" row, such as V01 and 3 in V01_3.
+QString priceListSalesperson(const QString& number) {
+    const QString trimmed = number.trimmed();
+    const qsizetype underscore = trimmed.indexOf(u'_');
+    const QString code = underscore < 0 ? QString() : trimmed.left(underscore);
+    const QString listNumber = trimmed.mid(underscore + 1);
+    bool ok = false;
+    listNumber.toInt(&ok);
+    if (!ok) throw Error(QStringLiteral("'%1' no es un número entero válido").arg(listNumber));
+    return code;
+}
+
+// The file prefix of each type that has a document; empty for the others.
+QString documentPrefix(const QString& type) {
+    if (type == kOrder) return QStringLiteral("Pedido_");
+    if (type == kPriceList) return QStringLiteral("Lista_Precios_");
+    if (type == kAgingAnalysis) return QStringLiteral("Analisis_De_Vencimiento_");
+    return {};
+}
+
+class Dispatch {
+public:
+    Dispatch(QueueContext& context, QString type, QString number)
+        : context_(context), query_(context.query), type_(std::move(type)), number_(std::move(number)) {}
+
+    // The content of the message, or nothing when the row was an order that does not exist
+    // and has been deleted.
+    std::optional<MailContent> prepare() {
+        MailContent content;
+        // Checked before the number goes anywhere, so that a row that could name a file
+        // outside the PDF folder fails whole.
+        const QString prefix = documentPrefix(type_);
+        if (!prefix.isEmpty()) content.attachmentPath = DocumentFilePath(context_.pdfFolder, prefix, number_);
+
+        if (type_ == kOrder) {
+            openStatement(query_, orderQuery(number_));
+            if (query_.isEmpty()) {
+                runStatement(query_, deleteOrderRows(number_));
+                return std::nullopt;
+            }
+            openStatement(query_, orderRecipientsQuery(type_, number_));
+            content.customerAddress = textField(query_, QStringLiteral("EMAIL1"));
+            content.salespersonAddress = textField(query_, QStringLiteral("EMAILV"));
+            renderTemplate(kOrderFormat, content.attachmentPath);
+            content.subject = QStringLiteral("Pedido Realizado Via App Mobil");
+            content.bodyLine = QStringLiteral("Archivo Pedido.pdf en adjunto");
+        } else if (type_ == kPriceList) {
+            content.salespersonAddress = salespersonAddress(priceListSalesperson(number_));
+            renderTemplate(kPriceListFormat, content.attachmentPath);
+            content.subject = QStringLiteral("Lista de Precio");
+            content.bodyLine = QStringLiteral("Archivo Lista.pdf en adjunto");
+        } else if (type_ == kAgingAnalysis) {
+            const QString& code = number_;
+            content.salespersonAddress = salespersonAddress(code);
+            content.subject = QStringLiteral("Analisis de Vencimiento Cliente: ") + number_;
+            content.bodyLine = QStringLiteral("Archivo AnalisisdeVencimientoCliente.pdf en adjunto");
+            RemoveOldDocument(content.attachmentPath);
+            if (context_.producers.runAgingReport) context_.producers.runAgingReport(code);
+        } else {
+            // No document: the fixed recipients get a message with empty subject and body.
+            openStatement(query_, kPendingRow);
+        }
+        return content;
+    }
+
+private:
+    QString salespersonAddress(const QString& code) {
+        openStatement(query_, salespersonQuery(code));
+        const QString address = textField(query_, QStringLiteral("EMAILV"));
+        context_.log(address);
+        return address;
+    }
+
+    void renderTemplate(int format, const QString& path) {
+        RemoveOldDocument(path);
+        const DocumentProducers& producers = context_.producers;
+        if (!producers.renderTemplate) return;
+        const QString templateName = producers.formatName ? producers.formatName(format) : QString();
+        producers.renderTemplate(templateName, QStringLiteral("PDF"), 1,
+                                 {QStringLiteral("TipoFAc"), QStringLiteral("NumeroD")},
+                                 {TypedValue::text(type_), TypedValue::text(number_)});
+    }
+
+    QueueContext& context_;
+    Query& query_;
+    QString type_;
+    QString number_;
+};
+
+}  // namespace
+
+bool ProcessQueue(QueueContext& context) {
+    Query& query = context.query;
+    openStatement(query, kPendingRow);
+    if (query.isEmpty()) return false;
+    openStatement(query, kPendingRow);
+    // The producer may have taken the row away in between.
+    if (query.isEmpty()) return false;
+    const int identifier = query.field(QStringLiteral("CORRELATIVO")).asInteger();
+    const QString type = query.field(QStringLiteral("TIPODOC")).asString();
+    const QString number = query.field(QStringLiteral("NUMEROD")).asString();
+    context.currentNumber = number;
+    context.log(QStringLiteral("NumeroD: ") + number);
+
+    bool changed = true;
+    try {
+        const std::optional<MailContent> content = Dispatch(context, type, number).prepare();
+        if (!content) return true;
+        if (HasAnyAddress(context.mail, *content)) {
+            const MailMessage message = ComposeMessage(context.mail, *content, QDateTime::currentDateTime());
+            SendMail(context.mail.server, {context.mail.senderAddress, context.mail.senderPassword}, message);
+            runStatement(query, statusUpdate('B', identifier));
+            for (const QString& recipient : message.recipients) context.log(recipient);
+        } else {
+            // Nobody to send it to or from: the row waits for the next pass.
+            changed = false;
+        }
+    } catch (const std::exception& error) {
+        context.log(QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + errorMessage(error));
+        runStatement(query, statusUpdate('C', identifier));
+    }
+    context.log(kSeparator);
+    return changed;
+}
+
+}  // namespace tresvia

@@ -1,0 +1,46 @@
+// One pass over the mail queue DOCUMENTOSEMAIL: the oldest pending row becomes a PDF document,
+// a message to its recipients and a final status ("B" sent, "C" failed), with its trace in the
+// activity log.
+#pragma once
+
+#include "data/typedvalue.h"
+#include "queue/mailsettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tresvia {
+
+class Query;
+
+// The programs that make the documents. A producer that is not set makes nothing, and the
+// message goes out without attachment.
+struct DocumentProducers {
+    // The template name of an ERP format number; empty when there is none.
+    std::function<QString(int formatNumber)> formatName;
+    // Renders a stored template narrowed by criteria to the PDF folder, named after the number
+    // being dispatched. Logs its own failures instead of throwing.
+    std::function<void(const QString& templateName, const QString& destination, int copies,
+                       const QStringList& fieldNames, const TypedValues& values)>
+        renderTemplate;
+    // The customer aging analysis of one salesperson, written as
+    // Analisis_De_Vencimiento_<code>.pdf into the PDF folder. Its errors reach the pass.
+    std::function<void(const QString& salesperson)> runAgingReport;
+};
+
+struct QueueContext {
+    Query& query;  // every statement of the pass runs here
+    std::function<void(const QString& line)> log;
+    MailSettings mail;
+    QString pdfFolder;
+    QString& currentNumber;  // the number being dispatched, which the renderer names its file by
+    DocumentProducers producers;
+};
+
+// Returns whether the pass changed the queue (a row sent, failed or deleted), so that the
+// caller may wait before the next pass when it did not. Errors while dispatching a row mark
+// it failed; errors of the queue statements themselves (the database gone) leave the pass.
+bool ProcessQueue(QueueContext& context);
+
+}  // namespace tresvia

@@ -1,0 +1,469 @@
+#include "queue/processqueue.h"
+
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/sqlliterals.h"
+#include "platform/error.h"
+#include "qstringprinting.h"
+#include "support/mail/mailserver.h"
+#include "support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tresvia;
+using tresvia::test::MailServer;
+using tresvia::test::MailServerOptions;
+using tresvia::test::ReceivedMessage;
+
+namespace {
+
+const QString kSeparator = QStringLiteral("************************************");
+const QString kFixed = QStringLiteral("gerencia@tresvia.test");
+const QString kCustomer101 = QStringLiteral("compras@panaderianunez.test");
+const QString kVendor01 = QStringLiteral("maria.rodriguez@tresvia.test");
+
+std::string literal(const QString& text) { return SqlLiteral(TypedValue::text(text)).toStdString(); }
+
+void writeFile(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(contents);
+}
+
+QStringList partTypes(const ReceivedMessage& message) {
+    QStringList types;
+    for (const auto& part : message.parts) types << part.contentType;
+    return types;
+}
+
+class ProcessQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pdfFolder.isValid());
+        db.execute(
+            "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
+            "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
+            "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+        connection.setConnectionString(db.adoConnectionString());
+        startMailServer({});
+        settings.senderAddress = QString::fromLatin1(MailServer::kUser);
+        settings.senderPassword = QString::fromLatin1(MailServer::kPassword);
+        settings.fixedRecipients = kFixed;
+    }
+
+    void startMailServer(const MailServerOptions& options) {
+        mail.reset();
+        mail = std::make_unique<MailServer>(options);
+        settings.server = {QStringLiteral("localhost"), mail->port(), MailServer::caFile(), {}};
+    }
+
+    // Queues a row the way the producer does; returns its CORRELATIVO.
+    int queueSql(const QString& type, const std::string& numberSql, const std::string& statusSql = "'A'") {
+        db.execute("INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (GETDATE()," + literal(type) +
+                   "," + numberSql + "," + statusSql + ")");
+        return std::stoi(db.scalar("SELECT MAX(CORRELATIVO) FROM DOCUMENTOSEMAIL"));
+    }
+    int queue(const QString& type, const QString& number) { return queueSql(type, literal(number)); }
+
+    std::string status(int identifier) {
+        return db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=" + std::to_string(identifier));
+    }
+    std::string rowCount() { return db.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"); }
+
+    bool pass() {
+        QueueContext context{query,
+                             [this](const QString& line) {
+                                 log << line;
+                                 if (onLog) onLog(line);
+                             },
+                             settings,
+                             pdfFolder.path(),
+                             currentNumber,
+                             producers()};
+        return ProcessQueue(context);
+    }
+
+    // Stand-ins for the renderer and the aging report: they record what they were asked and
+    // write a small file where the real ones write the PDF.
+    DocumentProducers producers() {
+        return {[](int format) { return QStringLiteral("Plantilla%1").arg(format); },
+                [this](const QString& name, const QString& destination, int copies, const QStringList& fields,
+                       const TypedValues& values) {
+                    QStringList call{name, destination, QString::number(copies)};
+                    QStringList texts;
+                    for (const TypedValue& value : values) texts << value.textValue();
+                    for (qsizetype i = 0; i < fields.size(); ++i) call << fields[i] + u'=' + texts.value(i);
+                    renders << call.join(u'|');
+                    const QString prefix = texts.value(0) == u"LP" ? "Lista_Precios_" : "Pedido_";
+                    if (renderWritesFile) writeFile(pdfPath(prefix + currentNumber + ".pdf"), "%PDF " + name.toUtf8());
+                },
+                [this](const QString& salesperson) {
+                    agingRuns << salesperson;
+                    aging(salesperson);
+                }};
+    }
+
+    QString pdfPath(const QString& name) const { return QDir(pdfFolder.path()).filePath(name); }
+
+    QStringList mailLog(const QString& number, const QStringList& recipients) const {
+        return QStringList{"NumeroD: " + number} + recipients + QStringList{kSeparator};
+    }
+
+    test::TestDatabase db;
+    Connection connection;
+    Query query{connection};
+    std::unique_ptr<MailServer> mail;
+    QTemporaryDir pdfFolder;
+    MailSettings settings;
+    QString currentNumber;
+    QStringList log;
+    std::function<void(const QString&)> onLog;
+    QStringList renders;
+    bool renderWritesFile = true;
+    QStringList agingRuns;
+    std::function<void(const QString&)> aging = [this](const QString& salesperson) {
+        writeFile(pdfPath("Analisis_De_Vencimiento_" + salesperson + ".pdf"), "%PDF aging");
+    };
+};
+
+TEST_F(ProcessQueueTest, SendsAnOrderToTheFixedListTheCustomerAndTheSalesperson) {
+    const int row = queue("E", "00000101");
+    std::string statusWhenRecipientsLogged;
+    onLog = [&](const QString& line) {
+        if (line == kFixed) statusWhenRecipientsLogged = status(row);
+    };
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(status(row), "B");
+    EXPECT_EQ(statusWhenRecipientsLogged, "B");
+    EXPECT_EQ(currentNumber, "00000101");
+    EXPECT_EQ(log, mailLog("00000101", {kFixed, kCustomer101, kVendor01}));
+    EXPECT_EQ(renders, QStringList{"Plantilla251|PDF|1|TipoFAc=E|NumeroD=00000101"});
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 1);
+    const ReceivedMessage& message = messages[0];
+    EXPECT_EQ(message.recipients, (QStringList{kFixed, kCustomer101, kVendor01}));
+    EXPECT_EQ(message.login, MailServer::kUser);
+    EXPECT_EQ(message.mechanism, "LOGIN");
+    EXPECT_EQ(message.header("From"), MailServer::kUser);
+    EXPECT_EQ(message.header("Reply-To"), MailServer::kUser);
+    EXPECT_EQ(message.header("Subject"), "Pedido Realizado Via App Mobil");
+    ASSERT_EQ(partTypes(message), (QStringList{"text/plain", "application/pdf"}));
+    EXPECT_EQ(message.parts[0].charset, "iso-8859-1");
+    EXPECT_EQ(message.parts[0].text, "Archivo Pedido.pdf en adjunto");
+    EXPECT_EQ(message.parts[1].fileName, "Pedido_00000101.pdf");
+    EXPECT_EQ(message.parts[1].data, "%PDF Plantilla251");
+}
+
+TEST_F(ProcessQueueTest, TakesPendingRowsLowestCorrelativoFirst) {
+    const int sent = queueSql("E", literal("00000101"), "'B'");
+    const int failed = queueSql("E", literal("00000101"), "'C'");
+    const int noStatus = queueSql("E", literal("00000101"), "NULL");
+    const int first = queue("E", "00000102");
+    const int second = queue("E", "00000101");
+
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(first), "B");
+    EXPECT_EQ(status(second), "A");
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(second), "B");
+    const QStringList logged = log;
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(log, logged);
+
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].parts.value(1).fileName, "Pedido_00000102.pdf");
+    EXPECT_EQ(messages[1].parts.value(1).fileName, "Pedido_00000101.pdf");
+    EXPECT_EQ(status(sent), "B");
+    EXPECT_EQ(status(failed), "C");
+    EXPECT_EQ(status(noStatus), "");
+}
+
+TEST_F(ProcessQueueTest, DeletesEveryOrderRowOfAnOrderThatDoesNotExist) {
+    queue("E", "99999999");
+    queueSql("E", literal("99999999"), "'C'");
+    const int priceList = queue("LP", "99999999");
+    const int order = queue("E", "00000101");
+
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(log, QStringList{"NumeroD: 99999999"});
+    EXPECT_EQ(rowCount(), "2");
+    EXPECT_EQ(status(priceList), "A");
+    EXPECT_EQ(status(order), "A");
+    EXPECT_TRUE(renders.isEmpty());
+    EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+TEST_F(ProcessQueueTest, SendsASalespersonsPriceList) {
+    const int row = queue("LP", "01_3");
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(status(row), "B");
+    EXPECT_EQ(log, (QStringList{"NumeroD: 01_3", kVendor01, kFixed, kVendor01, kSeparator}));
+    EXPECT_EQ(renders, QStringList{"Plantilla999|PDF|1|TipoFAc=LP|NumeroD=01_3"});
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].header("Subject"), "Lista de Precio");
+    ASSERT_EQ(messages[0].parts.size(), 2);
+    EXPECT_EQ(messages[0].parts[0].text, "Archivo Lista.pdf en adjunto");
+    EXPECT_EQ(messages[0].parts[1].fileName, "Lista_Precios_01_3.pdf");
+}
+
+TEST_F(ProcessQueueTest, FailsAPriceListWithoutAWholeNumber) {
+    const int row = queue("LP", "01_x");
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(status(row), "C");
+    EXPECT_EQ(log, (QStringList{"NumeroD: 01_x", "Error al enviar pedido N: 01_x: 'x' no es un número entero válido",
+                                kSeparator}));
+    EXPECT_TRUE(renders.isEmpty());
+    EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+TEST_F(ProcessQueueTest, SendsASalespersonsAgingAnalysis) {
+    const int row = queue("AV", "01");
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(status(row), "B");
+    EXPECT_EQ(agingRuns, QStringList{"01"});
+    EXPECT_EQ(log, (QStringList{"NumeroD: 01", kVendor01, kFixed, kVendor01, kSeparator}));
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].header("Subject"), "Analisis de Vencimiento Cliente: 01");
+    ASSERT_EQ(messages[0].parts.size(), 2);
+    EXPECT_EQ(messages[0].parts[0].text, "Archivo AnalisisdeVencimientoCliente.pdf en adjunto");
+    EXPECT_EQ(messages[0].parts[1].fileName, "Analisis_De_Vencimiento_01.pdf");
+    EXPECT_EQ(messages[0].parts[1].data, "%PDF aging");
+}
+
+TEST_F(ProcessQueueTest, NeverAttachesAFileLeftByAnEarlierRequest) {
+    renderWritesFile = false;
+    aging = [](const QString&) {};
+    struct Case {
+        QString type;
+        QString number;
+        QString file;
+    };
+    const Case cases[] = {
+        {"E", "00000101", "Pedido_00000101.pdf"},
+        {"LP", "01_3", "Lista_Precios_01_3.pdf"},
+        {"AV", "01", "Analisis_De_Vencimiento_01.pdf"},
+    };
+    for (const Case& c : cases) {
+        writeFile(pdfPath(c.file), "%PDF old");
+        const int row = queue(c.type, c.number);
+        EXPECT_TRUE(pass());
+        EXPECT_EQ(status(row), "B") << c.file.toStdString();
+        EXPECT_FALSE(QFile::exists(pdfPath(c.file))) << c.file.toStdString();
+    }
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 3);
+    for (const auto& message : messages) EXPECT_EQ(partTypes(message), QStringList{"text/plain"});
+}
+
+TEST_F(ProcessQueueTest, FailsTheRowWhenTheAgingReportFails) {
+    aging = [](const QString&) { throw Error("Invalid column name 'Saldo'"); };
+    const int row = queue("AV", "01");
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(status(row), "C");
+    EXPECT_EQ(log, (QStringList{"NumeroD: 01", kVendor01,
+                                "Error al enviar pedido N: 01: Invalid column name 'Saldo'", kSeparator}));
+    EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+TEST_F(ProcessQueueTest, SendsAnEmptyMessageToTheFixedListForAnUnknownType) {
+    const int row = queue("XX", "00000101");
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(status(row), "B");
+    EXPECT_EQ(log, mailLog("00000101", {kFixed}));
+    EXPECT_TRUE(renders.isEmpty());
+    EXPECT_TRUE(agingRuns.isEmpty());
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].recipients, QStringList{kFixed});
+    EXPECT_EQ(messages[0].header("Subject"), "");
+    EXPECT_EQ(partTypes(messages[0]), QStringList{"text/plain"});
+    EXPECT_EQ(messages[0].parts[0].text, "");
+}
+
+TEST_F(ProcessQueueTest, BuildsRecipientsFromTheListsInOrder) {
+    struct Case {
+        const char* name;
+        QString fixed;
+        bool sendToCustomers;
+        std::string arrange;
+        QString order;
+        QStringList recipients;
+    };
+    const Case cases[] = {
+        {"customers left out", kFixed, false, "", "00000101", {kFixed, kVendor01}},
+        {"blanks, trailing separator and duplicates",
+         "gerencia@tresvia.test; otro@tresvia.test;luis.gomez@tresvia.test;", true, "", "00000102",
+         {kFixed, "luis.gomez@tresvia.test", "ventas@distmanana.test", "pagos@distmanana.test",
+          "luis.gomez@tresvia.test"}},
+        {"address padded by the database", kFixed, true,
+         "UPDATE SACLIE SET Email='compras@panaderianunez.test   ' WHERE CodClie='C001'", "00000101",
+         {kFixed, kVendor01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.fixedRecipients = c.fixed;
+        settings.sendToCustomers = c.sendToCustomers;
+        if (!c.arrange.empty()) db.execute(c.arrange);
+        const int before = static_cast<int>(mail->messages().size());
+        log.clear();
+        const int row = queue("E", c.order);
+        EXPECT_TRUE(pass());
+        EXPECT_EQ(status(row), "B");
+        EXPECT_EQ(log, mailLog(c.order, c.recipients));
+        const auto messages = mail->messages();
+        ASSERT_EQ(messages.size(), before + 1);
+        EXPECT_EQ(messages.last().recipients, c.recipients);
+        EXPECT_EQ(messages.last().header("To"), c.recipients.join(", "));
+    }
+}
+
+TEST_F(ProcessQueueTest, FailsTheRowWhenTheMessageCannotBeDelivered) {
+    struct Case {
+        const char* name;
+        MailServerOptions server;
+        QString password;
+        QString fixed;
+        QString type;
+        QString number;
+    };
+    const Case cases[] = {
+        {"wrong password", {}, "equivocada", kFixed, "E", "00000101"},
+        {"refused recipient", {{kVendor01}}, MailServer::kPassword, kFixed, "E", "00000101"},
+        {"no recipients at all", {}, MailServer::kPassword, "", "XX", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startMailServer(c.server);
+        settings.senderPassword = c.password;
+        settings.fixedRecipients = c.fixed;
+        log.clear();
+        const int row = queue(c.type, c.number);
+        EXPECT_TRUE(pass());
+        EXPECT_EQ(status(row), "C");
+        ASSERT_EQ(log.size(), 3);
+        EXPECT_TRUE(log[1].startsWith("Error al enviar pedido N: " + c.number + ": ")) << log[1].toStdString();
+        EXPECT_GT(log[1].size(), QString("Error al enviar pedido N: " + c.number + ": ").size());
+        EXPECT_FALSE(log[1].contains(c.password)) << log[1].toStdString();
+        EXPECT_EQ(log[2], kSeparator);
+        EXPECT_TRUE(mail->messages().isEmpty());
+    }
+}
+
+TEST_F(ProcessQueueTest, LeavesTheRowPendingWhenThereIsNoAddressAtAll) {
+    settings.senderAddress.clear();
+    struct Case {
+        QString type;
+        QString number;
+        QStringList log;
+    };
+    // Salesperson 04 has no user, so the recipient query finds nobody.
+    const Case cases[] = {
+        {"XX", "1", {"NumeroD: 1", kSeparator}},
+        {"LP", "04_1", {"NumeroD: 04_1", "", kSeparator}},
+    };
+    for (const Case& c : cases) {
+        db.execute("DELETE FROM DOCUMENTOSEMAIL");
+        log.clear();
+        const int row = queue(c.type, c.number);
+        EXPECT_FALSE(pass());
+        EXPECT_EQ(status(row), "A");
+        EXPECT_EQ(log, c.log);
+    }
+    EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+TEST_F(ProcessQueueTest, SendsWithoutLoginWhenNoSenderIsConfigured) {
+    startMailServer({{}, true, false});
+    settings.senderAddress.clear();
+    const int row = queue("E", "00000101");
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(status(row), "B");
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mailFrom, "<>");
+    EXPECT_EQ(messages[0].mechanism, "");
+    EXPECT_EQ(messages[0].recipients, (QStringList{kFixed, kCustomer101, kVendor01}));
+}
+
+TEST_F(ProcessQueueTest, DatesTheMessageFourHoursAndAHalfAhead) {
+    queue("E", "00000101");
+    const QDateTime before = QDateTime::currentDateTime();
+    EXPECT_TRUE(pass());
+    const QDateTime after = QDateTime::currentDateTime();
+
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QDateTime date = messages[0].date;
+    ASSERT_TRUE(date.isValid()) << messages[0].header("Date").toStdString();
+    EXPECT_EQ(date.offsetFromUtc(), before.offsetFromUtc());
+    // The header has whole seconds.
+    EXPECT_GE(date, before.addSecs(16200 - 1));
+    EXPECT_LE(date, after.addSecs(16200));
+}
+
+TEST_F(ProcessQueueTest, QuotesEveryValueTakenFromARow) {
+    // Unquoted, the first would delete the whole queue and the second would mail the first
+    // salesperson found.
+    queue("E", "1' OR 1=1--");
+    const int kept = queue("E", "00000101");
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(kept), "A");
+    EXPECT_EQ(rowCount(), "1");
+    EXPECT_EQ(log, QStringList{"NumeroD: 1' OR 1=1--"});
+    db.execute("DELETE FROM DOCUMENTOSEMAIL");
+
+    log.clear();
+    const int priceList = queue("LP", "x' OR '1'='1_3");
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(priceList), "B");
+    EXPECT_EQ(log, (QStringList{"NumeroD: x' OR '1'='1_3", "", kFixed, kSeparator}));
+}
+
+TEST_F(ProcessQueueTest, FailsNumbersThatWouldNameAFileOutsideThePdfFolder) {
+    db.execute("INSERT INTO SAFACT (TipoFac, NumeroD, CodClie, CodVend) VALUES ('E', '..\\x', 'C001', '01')");
+    struct Case {
+        QString type;
+        std::string numberSql;
+        QString number;
+    };
+    const Case cases[] = {
+        {"E", "'..\\x'", "..\\x"},
+        {"LP", "'../01_3'", "../01_3"},
+        {"AV", "'../01'", "../01"},
+        {"AV", "'01/x'", "01/x"},
+        {"AV", "'01' + CHAR(0)", QString("01") + QChar(0)},
+        {"AV", "'01' + CHAR(13) + CHAR(10) + 'x'", "01\r\nx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numberSql);
+        log.clear();
+        const int row = queueSql(c.type, c.numberSql);
+        EXPECT_TRUE(pass());
+        EXPECT_EQ(status(row), "C");
+        ASSERT_EQ(log.size(), 3);
+        EXPECT_EQ(log[0], "NumeroD: " + c.number);
+        EXPECT_TRUE(log[1].startsWith("Error al enviar pedido N: " + c.number +
+                                      ": El número no puede formar el nombre del archivo PDF"))
+            << log[1].toStdString();
+        EXPECT_EQ(log[2], kSeparator);
+    }
+    EXPECT_TRUE(renders.isEmpty());
+    EXPECT_TRUE(agingRuns.isEmpty());
+    EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// A real SMTP server on 127.0.0.1 for one test: python3-aiosmtpd with implicit TLS (a
+// certificate for "localhost" signed by the test authority), AUTH LOGIN with one known user,
+// optional refusal of chosen recipients, and every accepted message recorded for the test to
+// read back as a mail client would see it.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tresvia::test {
+
+struct MailServerOptions {
+    QStringList refusedRecipients;  // answered with 550 at RCPT TO
+    bool offerLogin = true;         // false: the server offers PLAIN only
+    bool requireLogin = true;       // false: mail is accepted without authentication
+};
+
+struct ReceivedPart {
+    QString contentType;  // "text/plain", "application/pdf"
+    QString charset;
+    QString fileName;  // decoded; empty for a part that is no attachment
+    QString transferEncoding;
+    QString text;      // text parts, decoded with their charset
+    QByteArray data;   // other parts, transfer encoding removed
+};
+
+struct ReceivedMessage {
+    QString mailFrom;        // the envelope
+    QStringList recipients;  // the envelope, in RCPT TO order
+    QString mechanism;       // the AUTH mechanism used, empty without a login
+    QString login;
+    QList<QPair<QString, QString>> headers;  // decoded, in order
+    QDateTime date;                          // the Date header, with its offset
+    QList<ReceivedPart> parts;               // the leaf parts, in order
+    QByteArray raw;                          // the bytes after DATA
+
+    // Every value of a header, matched without regard to case.
+    QStringList headerValues(const QString& name) const;
+    // The only value of a header; empty when absent; a test failure when repeated.
+    QString header(const QString& name) const;
+};
+
+class MailServer {
+public:
+    static constexpr char kUser[] = "envios@tresvia.test";
+    static constexpr char kPassword[] = "Correo.Pass1";
+
+    // Throws std::runtime_error when the server does not come up.
+    explicit MailServer(MailServerOptions options = {});
+    ~MailServer();
+    MailServer(const MailServer&) = delete;
+    MailServer& operator=(const MailServer&) = delete;
+
+    quint16 port() const { return port_; }
+    // The test authority that signed the server's certificate.
+    static QString caFile();
+
+    // Every message accepted so far, in the order of arrival.
+    QList<ReceivedMessage> messages() const;
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+}  // namespace tresvia::test
