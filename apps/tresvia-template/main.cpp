@@ -1,0 +1,17 @@
+// tresvia-template: stored templates for the shop's IT staff (see docs/templates.md).
+#include "templatetool.h"
+
+#include "report/headlessapplication.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // render paints, which needs an application object; nothing here has a window.
+    tresvia::HeadlessApplication application(argc, argv);
+    QStringList arguments = application.arguments();
+    arguments.removeFirst();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return tresvia::runTemplateTool(arguments, out, err);
+}
