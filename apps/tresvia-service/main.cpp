@@ -8,6 +8,8 @@
 #include "platform/servicehost.h"
 #include "platform/serviceinstaller.h"
 #include "queue/processqueue.h"
+#include "rendering/templaterenderer.h"
+#include "report/headlessapplication.h"
 #include "service/servicecommandline.h"
 #include "service/servicetresvia.h"
 
@@ -22,9 +24,24 @@ namespace {
 
 void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
-// One pass of the mail queue on the service's query, log and settings. No document producer is
-// installed yet, so a message goes out without attachment, as for a document that was not made.
+// The documents of the queue: orders and price lists from the templates stored in the ERP
+// database, written into the PDF folder that the mail step attaches from.
+DocumentProducers documentProducers(TServiceTresvia& service, const QString& pdfFolder) {
+    DocumentProducers producers;
+    producers.formatName = [](int formatNumber) { return FormatName(formatNumber); };
+    producers.renderTemplate = [&service, pdfFolder](const QString& templateName, const QString& destination,
+                                                     int copies, const QStringList& fieldNames,
+                                                     const TypedValues& values) {
+        const SearchOperators equalities(fieldNames.size(), SearchOperator::Equal);
+        RenderTemplate(templateName, destination, copies, fieldNames, values, equalities,
+                       {pdfFolder, service.CurrentNumber, [&service](const QString& line) { service.WriteLog(line); }});
+    };
+    return producers;
+}
+
+// One pass of the mail queue on the service's query, log and settings.
 bool queuePass(TServiceTresvia& service) {
+    const QString pdfFolder = QDir(service.BasePath).filePath(QStringLiteral("PDF"));
     QueueContext context{service.EXEC,
                          [&service](const QString& line) { service.WriteLog(line); },
                          {service.SenderAddress,
@@ -32,9 +49,9 @@ bool queuePass(TServiceTresvia& service) {
                           service.FixedRecipients,
                           service.SendToCustomers,
                           {service.SmtpServer, service.SmtpPort, service.SmtpCaBundle, {}}},
-                         QDir(service.BasePath).filePath(QStringLiteral("PDF")),
+                         pdfFolder,
                          service.CurrentNumber,
-                         {}};
+                         documentProducers(service, pdfFolder)};
     return ProcessQueue(context);
 }
 
@@ -66,8 +83,11 @@ int installOrUninstall(const ServiceCommandLine& commandLine) {
     return 0;
 }
 
-int runService(const ServiceCommandLine& commandLine) {
+int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     ServiceHost host(commandLine.console ? ServiceHost::Mode::Console : ServiceHost::Mode::Systemd);
+    // Documents are painted, which needs a GUI application even without a display. It comes
+    // after the host, so that the control signals are blocked before any thread exists.
+    HeadlessApplication application(argc, argv);
     ServiceControl control([&host](ServiceState state) { host.reportState(state); });
     TServiceTresvia service(fmDataM().SrvConnection, control, queuePass);
     if (!commandLine.baseFolder.isEmpty()) service.setBaseFolder(commandLine.baseFolder);
@@ -92,7 +112,7 @@ int main(int argc, char* argv[]) {
     }
     if (commandLine.action != ServiceCommandLine::Action::Run) return installOrUninstall(commandLine);
     try {
-        return runService(commandLine);
+        return runService(commandLine, argc, argv);
     } catch (const Error& error) {
         print(stderr, error.message() + u'\n');
         return 1;

@@ -8,6 +8,10 @@
 
 namespace standin {
 
+// The error number of a batch the engine refuses because it holds something it cannot run; the
+// message names the construct. Nothing of such a batch runs.
+inline constexpr int unsupportedErrorNumber = 50000;
+
 // One ERP database: a SQLite file. Sessions open their own SQLite connection on it, so
 // #temporary tables and variables stay private to a session as they do on SQL Server.
 class Database {

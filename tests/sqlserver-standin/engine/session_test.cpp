@@ -1,0 +1,112 @@
+// What a Session keeps per connection, and what several connections share.
+#include "scratchdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace standin {
+namespace {
+
+const ServerError* firstError(const BatchOutcome& outcome)
+{
+    for (const StatementOutcome& s : outcome.statements)
+        if (s.error)
+            return &*s.error;
+    return nullptr;
+}
+
+TEST(Session, DatabaseNameIsTheFileStem)
+{
+    EXPECT_EQ(Database("/tmp/some/erp.db").name(), "erp");
+}
+
+TEST(Session, TemporaryTablesArePrivateToTheirSession)
+{
+    testing::ScratchDatabase scratch;
+    const Database database = scratch.database();
+    Session first(database);
+    Session second(database);
+    ASSERT_EQ(firstError(first.execute("CREATE TABLE #W (A INT) INSERT INTO #W VALUES (1)")), nullptr);
+    // The other session neither sees it nor is kept from making its own of the same name.
+    const ServerError* unseen = firstError(second.execute("SELECT A FROM #W"));
+    ASSERT_NE(unseen, nullptr);
+    EXPECT_EQ(unseen->number, 208);
+    ASSERT_EQ(firstError(second.execute("CREATE TABLE #W (B VARCHAR(3)) INSERT INTO #W VALUES ('x')")), nullptr);
+    const BatchOutcome mine = first.execute("SELECT A FROM #W");
+    ASSERT_EQ(firstError(mine), nullptr);
+    EXPECT_EQ(mine.statements[0].result->rows[0][0].integer, 1);
+}
+
+TEST(Session, SessionsShareTablesAndIdentity)
+{
+    testing::ScratchDatabase scratch;
+    const Database database = scratch.database();
+    Session first(database);
+    Session second(database);
+    ASSERT_EQ(firstError(first.execute("CREATE TABLE Q (ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, V INT)")), nullptr);
+    // Two writers in parallel draw distinct identity values.
+    auto fill = [&](Session& s) {
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(firstError(s.execute("INSERT INTO Q (V) VALUES (1)")), nullptr);
+    };
+    std::thread a(fill, std::ref(first));
+    std::thread b(fill, std::ref(second));
+    a.join();
+    b.join();
+    const BatchOutcome outcome = second.execute("SELECT COUNT(*), COUNT(DISTINCT ID), MAX(ID) FROM Q");
+    ASSERT_EQ(firstError(outcome), nullptr);
+    const std::vector<Value>& row = outcome.statements[0].result->rows[0];
+    EXPECT_EQ(row[0].integer, 100);
+    EXPECT_EQ(row[1].integer, 100);
+    EXPECT_EQ(row[2].integer, 100);
+}
+
+TEST(Session, CancelInterruptsARunningBatch)
+{
+    testing::ScratchDatabase scratch;
+    const Database database = scratch.database();
+    Session session(database);
+    // A query that would run for a very long time: a cross join of a thousand rows four times.
+    ASSERT_EQ(firstError(session.execute("CREATE TABLE N (I INT)")), nullptr);
+    std::string values;
+    for (int i = 0; i < 1000; ++i)
+        values += "INSERT INTO N VALUES (" + std::to_string(i) + ")\n";
+    ASSERT_EQ(firstError(session.execute("SET NOCOUNT ON\n" + values)), nullptr);
+    BatchOutcome outcome;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        outcome = session.execute("SELECT COUNT(*) FROM N A, N B, N C, N D\nSELECT 1 AS AFTER");
+        done = true;
+    });
+    // Attention may come before the query starts: it is repeated until the batch gives up.
+    while (!done) {
+        session.cancel();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.statements.empty());
+    // The session is usable afterwards.
+    const BatchOutcome next = session.execute("SELECT COUNT(*) FROM N");
+    ASSERT_EQ(firstError(next), nullptr);
+    EXPECT_EQ(next.statements[0].result->rows[0][0].integer, 1000);
+    EXPECT_FALSE(next.cancelled);
+}
+
+TEST(Session, TransactionsRollBack)
+{
+    testing::ScratchDatabase scratch;
+    const Database database = scratch.database();
+    Session session(database);
+    ASSERT_EQ(firstError(session.execute("CREATE TABLE T (A INT)")), nullptr);
+    ASSERT_EQ(firstError(session.execute("BEGIN TRANSACTION INSERT INTO T VALUES (1) ROLLBACK")), nullptr);
+    const BatchOutcome outcome = session.execute("SELECT COUNT(*) FROM T SELECT @@TRANCOUNT");
+    ASSERT_EQ(firstError(outcome), nullptr);
+    EXPECT_EQ(outcome.statements[0].result->rows[0][0].integer, 0);
+    EXPECT_EQ(outcome.statements[1].result->rows[0][0].integer, 0);
+}
+
+}  // namespace
+}  // namespace standin
