@@ -1,0 +1,32 @@
+#include "ui/pushedittext.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace tresvia {
+
+namespace {
+
+// Taking the focus away ends the control's editing and runs its exit handling.
+void cycleEnabled(QWidget* control)
+{
+    control->setEnabled(false);
+    control->setEnabled(true);
+}
+
+}  // namespace
+
+void PushEditText(QLineEdit* edit, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QWidget* active = QApplication::focusWidget();
+    if (active != nullptr && active != edit)
+        cycleEnabled(active);
+    edit->setFocus();
+    edit->setText(text);
+    cycleEnabled(edit);
+    edit->setFocus();
+}
+
+}  // namespace tresvia
