@@ -1,5 +1,6 @@
 // The service program: runs ServiceTresvia under systemd or in the foreground, or registers
 // and removes it as a systemd service.
+#include "aging/runagingreport.h"
 #include "context/librarymessage.h"
 #include "data/fmdatam.h"
 #include "platform/basefolder.h"
@@ -25,7 +26,8 @@ namespace {
 void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
 // The documents of the queue: orders and price lists from the templates stored in the ERP
-// database, written into the PDF folder that the mail step attaches from.
+// database, the customer aging analysis from its own report, all written into the PDF folder
+// that the mail step attaches from.
 DocumentProducers documentProducers(TServiceTresvia& service, const QString& pdfFolder) {
     DocumentProducers producers;
     producers.formatName = [](int formatNumber) { return FormatName(formatNumber); };
@@ -36,6 +38,7 @@ DocumentProducers documentProducers(TServiceTresvia& service, const QString& pdf
         RenderTemplate(templateName, destination, copies, fieldNames, values, equalities,
                        {pdfFolder, service.CurrentNumber, [&service](const QString& line) { service.WriteLog(line); }});
     };
+    producers.runAgingReport = [pdfFolder](const QString& salesperson) { RunAgingReport(salesperson, pdfFolder); };
     return producers;
 }
 

@@ -1,0 +1,16 @@
+#include "aging/agingreport.h"
+
+#include "aging/ppRptAnaVenCli.h"
+#include "aging/ppRptAnaVenCliResum.h"
+
+namespace tresvia {
+
+AgingReport::AgingReport(const AgingRequest& request, std::vector<AgingLine> lines)
+    : data_(std::move(lines), request.parameters.detail),
+      report_(request.parameters.detail == AgingDetail::Detailed
+                  ? ppRptAnaVenCli(request, data_.percentages())
+                  : ppRptAnaVenCliResum(request, data_.percentages())) {
+    report_.setDataSource(&data_);
+}
+
+}  // namespace tresvia

@@ -1,0 +1,15 @@
+// The summary aging layout: one line per client with its columns and total, running sums at
+// the foot of every page but the last, and the grand sums and percentages at the end.
+#pragma once
+
+#include "aging/agingrequest.h"
+#include "aging/agingtotals.h"
+#include "report/reportdefinition.h"
+
+namespace tresvia {
+
+// Headers, titles and columns from the request; the percentages are the report summary's.
+ReportDefinition ppRptAnaVenCliResum(const AgingRequest& request,
+                                     const AgingPercentages& percentages);
+
+}  // namespace tresvia

@@ -1,0 +1,20 @@
+// The aging analysis as the queue asks for it: one salesperson's open receivables with every
+// other parameter at the form's defaults, written as a PDF file without any window.
+#pragma once
+
+#include <QString>
+
+namespace tresvia {
+
+// pdfFolder + "/Analisis_De_Vencimiento_" + salesperson + ".pdf". Throws Error when the code
+// could name a file outside the folder: a path separator, "..", NUL or a control character.
+QString AgingReportFileName(const QString& pdfFolder, const QString& salesperson);
+
+// Runs the request on the shared data module's connection and prints the detailed layout to
+// the file above, replacing an older one. Returns the file written, or an empty text when the
+// salesperson has no open documents: then nothing is written and an older file stays as it
+// was. Database and printing errors reach the caller. Painting needs the application object
+// (a headless one in the service).
+QString RunAgingReport(const QString& salesperson, const QString& pdfFolder);
+
+}  // namespace tresvia
