@@ -335,6 +335,8 @@ inline const std::vector<Case>& cases()
          {rows({decimalColumn("PTX1", 28, 4), intColumn("EXISTCON")}, {{"11.6000", "0"}}), rows({decimalColumn("PRECIOB", 28, 4)}, {{"10.0000"}})}});
 
         // ------------------------------------------------------------------ catalogue and collation
+        // SysObjects.name and SysColumns.name are sysname, nvarchar(128) on SQL Server; the stand-in
+        // has no nvarchar and reports varchar(128) (a known limit): only those two types differ.
         c.push_back({"catalogue", {"CREATE TABLE GRP (CodClie VARCHAR(15) NOT NULL, Campo1 SMALLINT, Campo2 INT, Campo3 DECIMAL(28,4), Campo4 DATETIME, "
                        "Campo5 TEXT, Campo6 CHAR(2), Campo7 IMAGE, Campo8 VARBINARY(16), Campo9 BIGINT, Campo10 BIT, Campo11 FLOAT, Campo12 MONEY)"},
          "SELECT A.Name As TblName, B.Name As FldName, B.xtype, B.length, B.colid FROM SysObjects A, SysColumns B WHERE A.Id=B.Id And A.Name= 'grp' ORDER BY B.ColOrder\n"
@@ -358,7 +360,10 @@ inline const std::vector<Case>& cases()
         // ------------------------------------------------------------------ errors
         c.push_back({"invalid object aborts the batch", {}, "SELECT 1 AS A\nSELECT * FROM NOPE\nSELECT 2 AS B",
          {rows({intColumn("A")}, {{"1"}}), error(208)}});
-        c.push_back({"invalid column aborts the batch", {salesSchema}, "SELECT Nope FROM CLIENTS\nSELECT 2 AS B", {error(207)}});
+        c.push_back({"invalid column of an existing table runs nothing", {salesSchema},
+                     "INSERT INTO CLIENTS (CodClie) VALUES ('X')\nSELECT Nope FROM CLIENTS\nSELECT 2 AS B", {error(207)}});
+        c.push_back({"invalid column of a table made by the batch", {},
+                     "CREATE TABLE #N (A INT)\nINSERT INTO #N VALUES (1)\nSELECT Nope FROM #N\nSELECT 2 AS B", {count(1), error(207)}});
         c.push_back({"syntax error runs nothing", {"CREATE TABLE T (A INT)"}, "INSERT INTO T VALUES (1)\nSELECT * FROM T WHERE\nSELECT 2 AS B\n",
          {error(156)}});
         c.push_back({"syntax error near a token", {}, "SELECT 1 2", {error(102)}});
@@ -379,7 +384,7 @@ inline const std::vector<Case>& cases()
          {error(8152), rows({intColumn("N")}, {{"0"}})}});
         c.push_back({"column neither grouped nor aggregated", {salesSchema},
          "SELECT 1 AS A\nSELECT Descrip, COUNT(*) AS N FROM CLIENTS GROUP BY Activo\nSELECT 2 AS B",
-         {rows({intColumn("A")}, {{"1"}}), error(8120)}});
+         {error(8120)}});
         c.push_back({"undeclared variable", {}, "SELECT @nope AS A", {error(137)}});
         return c;
     }();

@@ -22,6 +22,7 @@ TEST(Refusal, NamesTheConstructAndRunsNothing)
         {"SET ANSI_NULLS OFF", "ANSI_NULLS OFF"},
         {"CREATE TABLE U (A INT CHECK (A > 0))", "CHECK"},
         {"SELECT A FROM T CROSS APPLY (SELECT 1 AS B) X", "APPLY"},
+        {"SELECT NEWID()", "NEWID"},
     };
     testing::ScratchDatabase scratch;
     const Database database = scratch.database();

@@ -162,12 +162,17 @@ std::string Database::name() const { return std::filesystem::path(path_).stem().
 
 Environment Session::Impl::environment()
 {
+    return environment(variables);
+}
+
+Environment Session::Impl::environment(const std::map<std::string, Variable>& declared)
+{
     Environment env;
     env.dateOrder = functions.dateOrder;
     env.databaseName = databaseName;
-    env.variable = [this](const std::string& name) -> const Variable* {
-        auto it = variables.find(upper(name));
-        return it == variables.end() ? nullptr : &it->second;
+    env.variable = [&declared](const std::string& name) -> const Variable* {
+        auto it = declared.find(upper(name));
+        return it == declared.end() ? nullptr : &it->second;
     };
     env.systemVariable = [this](const std::string& name) -> std::optional<Value> {
         if (name == "@@ROWCOUNT") return Value::ofInteger(rowCount);
@@ -298,6 +303,49 @@ bool Session::Impl::evaluateCondition(const Expr& condition)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+// SQL Server compiles a batch before running it: a statement on tables that exist already fails
+// then, and none of the batch runs. Tables made by the batch itself are resolved when their
+// statement runs, as SQL Server defers them too.
+void Session::Impl::compile(const std::vector<StatementPtr>& statements)
+{
+    static const std::set<int> compileErrors = {104, 108, 109, 110, 116, 120, 121, 130, 144, 145, 147, 174, 189, 195, 205, 207, 209, 264,
+                                                 4104, 8120, 8121, 8127};
+    std::map<std::string, Variable> declared;
+    std::function<void(const Statement&)> visit = [&](const Statement& s) {
+        if (s.kind == Statement::Kind::Declare) {
+            for (const Declaration& d : s.declarations)
+                declared[upper(d.name)] = Variable{d.type, Value::null()};
+            return;
+        }
+        const Environment env = environment(declared);
+        Translator translator(*catalog, env);
+        try {
+            switch (s.kind) {
+            case Statement::Kind::Select: translator.query(*s.query); break;
+            case Statement::Kind::Insert: translator.insert(s); break;
+            case Statement::Kind::Update: translator.update(s); break;
+            case Statement::Kind::Delete: translator.remove(s); break;
+            case Statement::Kind::If: translator.condition(*s.condition); break;
+            default: break;
+            }
+        } catch (SqlError& e) {
+            if (compileErrors.count(e.number)) {
+                if (e.line == 0)
+                    e.line = s.line;
+                throw;
+            }
+        }
+        if (s.thenBranch)
+            visit(*s.thenBranch);
+        if (s.elseBranch)
+            visit(*s.elseBranch);
+        for (const StatementPtr& inner : s.body)
+            visit(*inner);
+    };
+    for (const StatementPtr& s : statements)
+        visit(*s);
+}
 
 bool Session::Impl::runGuarded(const Statement& s)
 {
@@ -785,6 +833,7 @@ BatchOutcome Session::execute(const std::string& batch)
         }
         for (const StatementPtr& s : statements)
             checkOptions(*s);
+        d.compile(statements);
     } catch (const SqlError& e) {
         StatementOutcome o;
         o.error = ServerError{e.number, e.severity, e.state, e.line > 0 ? e.line : 1, e.text};

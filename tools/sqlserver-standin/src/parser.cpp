@@ -47,6 +47,23 @@ const char* unsupportedStatement(const Token& t)
     return nullptr;
 }
 
+// Built-in functions of SQL Server the engine does not compute: refused by name rather than
+// reported as unknown.
+bool unsupportedFunction(const std::string& upperName)
+{
+    static const std::set<std::string> names = {
+        "NEWID", "NEWSEQUENTIALID", "FORMAT", "STUFF", "PATINDEX", "SOUNDEX", "DIFFERENCE", "QUOTENAME", "STRING_AGG", "STRING_SPLIT",
+        "STRING_ESCAPE", "TRANSLATE", "CHOOSE", "EOMONTH", "DATEFROMPARTS", "DATETIMEFROMPARTS", "DATENAME", "SYSDATETIME",
+        "SYSUTCDATETIME", "SYSDATETIMEOFFSET", "SWITCHOFFSET", "TODATETIMEOFFSET", "GETUTCDATE", "NCHAR", "UNICODE", "POWER", "SQRT",
+        "SQUARE", "EXP", "LOG", "LOG10", "PI", "RAND", "SIGN", "SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN", "ATN2", "COT", "DEGREES",
+        "RADIANS", "STDEV", "STDEVP", "VAR", "VARP", "CHECKSUM", "CHECKSUM_AGG", "BINARY_CHECKSUM", "HASHBYTES", "COL_NAME",
+        "COL_LENGTH", "OBJECT_NAME", "TYPE_NAME", "USER_NAME", "SUSER_SNAME", "SUSER_NAME", "HOST_NAME", "APP_NAME", "ERROR_MESSAGE",
+        "ERROR_NUMBER", "GROUPING",
+        "IDENT_CURRENT", "IDENT_SEED", "IDENT_INCR", "ISJSON", "JSON_VALUE", "JSON_QUERY", "OPENJSON", "COMPRESS", "DECOMPRESS",
+        "CONTEXT_INFO", "SESSION_CONTEXT", "FORMATMESSAGE", "XACT_STATE", "GREATEST", "LEAST", "TRIM", "CONCAT_WS", "DATEDIFF_BIG"};
+    return names.count(upperName) > 0;
+}
+
 bool startsStatement(const Token& t)
 {
     static const char* const words[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "DECLARE", "SET",
@@ -1374,6 +1391,8 @@ private:
 
     ExprPtr functionCall(Name name)
     {
+        if (name.size() == 1 && unsupportedFunction(upper(name[0])))
+            refuse("the function " + upper(name[0]), token().line);
         auto e = make(Expr::Kind::Function, token().line);
         e->text = upper(name.back());
         e->name = name;

@@ -52,6 +52,8 @@ struct Session::Impl {
     BatchOutcome* outcome = nullptr;
 
     Environment environment();
+    Environment environment(const std::map<std::string, Variable>& declared);
+    void compile(const std::vector<StatementPtr>& statements);
     void run(const Statement& s);
     bool runGuarded(const Statement& s);
     void runSelect(const Statement& s);
