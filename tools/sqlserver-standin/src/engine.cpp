@@ -839,6 +839,19 @@ BatchOutcome Session::execute(const std::string& batch)
         o.error = ServerError{e.number, e.severity, e.state, e.line > 0 ? e.line : 1, e.text};
         o.abortsBatch = true;
         outcome.statements.push_back(std::move(o));
+        d.outcome = nullptr;
+        return outcome;
+    } catch (const SqliteFailure& e) {
+        // Compiling reads the catalogue, which an attention can interrupt; nothing has run yet.
+        if (!d.cancelled) {
+            StatementOutcome o;
+            o.error = ServerError{unsupportedErrorNumber, 16, 1, 1,
+                                  std::string("The SQL Server stand-in could not compile the batch: ") + e.what()};
+            o.abortsBatch = true;
+            outcome.statements.push_back(std::move(o));
+        }
+        outcome.cancelled = d.cancelled;
+        d.outcome = nullptr;
         return outcome;
     }
     try {
