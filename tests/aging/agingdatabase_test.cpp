@@ -9,7 +9,7 @@
 #include "data/query.h"
 #include "support/testdatabase.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <gtest/gtest.h>
 

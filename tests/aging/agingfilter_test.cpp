@@ -1,6 +1,6 @@
 #include "aging/agingfilter.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <gtest/gtest.h>
 

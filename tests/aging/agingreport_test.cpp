@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "support/testdatabase.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "context/contextglobals.h"
 #include "platform/error.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "aging/agingtotals.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <gtest/gtest.h>
 

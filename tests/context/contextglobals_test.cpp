@@ -1,6 +1,6 @@
 #include "context/contextglobals.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

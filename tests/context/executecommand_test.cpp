@@ -1,9 +1,9 @@
 #include "context/contextglobals.h"
 #include "context/executecommand.h"
 
-#include "connecteddatabase.h"
-#include "qstringprinting.h"
-#include "recordingpresenter.h"
+#include "support/connecteddatabase.h"
+#include "support/qstringprinting.h"
+#include "support/recordingpresenter.h"
 
 #include "data/fmdatam.h"
 #include "platform/error.h"

@@ -1,7 +1,7 @@
 #include "context/fieldreads.h"
 
-#include "connecteddatabase.h"
-#include "qstringprinting.h"
+#include "support/connecteddatabase.h"
+#include "support/qstringprinting.h"
 
 #include "data/fmdatam.h"
 #include "data/query.h"

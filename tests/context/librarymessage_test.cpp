@@ -1,7 +1,7 @@
 #include "context/librarymessage.h"
 
-#include "qstringprinting.h"
-#include "recordingpresenter.h"
+#include "support/qstringprinting.h"
+#include "support/recordingpresenter.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "context/numberformat.h"
 
-#include "qstringprinting.h"
-#include "scopedlocale.h"
+#include "support/qstringprinting.h"
+#include "support/scopedlocale.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "context/printerassignment.h"
 #include "context/registrylocations.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "context/taxes.h"
 
-#include "connecteddatabase.h"
+#include "support/connecteddatabase.h"
 
 #include <gtest/gtest.h>
 #include <vector>

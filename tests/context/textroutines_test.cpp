@@ -1,6 +1,6 @@
 #include "context/textroutines.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <gtest/gtest.h>
 

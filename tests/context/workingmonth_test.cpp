@@ -1,9 +1,9 @@
 #include "context/contextglobals.h"
 #include "context/workingmonth.h"
 
-#include "qstringprinting.h"
-#include "recordingpresenter.h"
-#include "scopedlocale.h"
+#include "support/qstringprinting.h"
+#include "support/recordingpresenter.h"
+#include "support/scopedlocale.h"
 
 #include <gtest/gtest.h>
 

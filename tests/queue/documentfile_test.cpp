@@ -1,7 +1,7 @@
 #include "queue/documentfile.h"
 
 #include "platform/error.h"
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "queue/mailheaders.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

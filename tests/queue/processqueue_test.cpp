@@ -4,7 +4,7 @@
 #include "data/query.h"
 #include "data/sqlliterals.h"
 #include "platform/error.h"
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 #include "support/mail/mailserver.h"
 #include "support/testdatabase.h"
 

@@ -1,7 +1,7 @@
 // The service program sending a queued order through its settings: the SMTP host, port and
 // extra authority come from CONTROL.INI.
 #include "platform/windows1252.h"
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 #include "support/mail/mailserver.h"
 #include "support/testdatabase.h"
 

@@ -1,6 +1,6 @@
 #include "queue/recipients.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "queue/smtpdelivery.h"
 
 #include "platform/error.h"
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 #include "support/mail/mailserver.h"
 
 #include <gtest/gtest.h>

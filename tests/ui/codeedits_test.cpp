@@ -1,7 +1,7 @@
 #include "ui/codeedits.h"
 
-#include "context/connecteddatabase.h"
-#include "qstringprinting.h"
+#include "support/connecteddatabase.h"
+#include "support/qstringprinting.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ui/messageboxpresenter.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/printpreview.h"
 
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 
 #include <QApplication>
 #include <QPageSize>

@@ -1,9 +1,9 @@
 #include "ui/printreport.h"
 
 #include "context/contextglobals.h"
-#include "context/recordingpresenter.h"
+#include "support/recordingpresenter.h"
 #include "context/registrylocations.h"
-#include "qstringprinting.h"
+#include "support/qstringprinting.h"
 #include "report/memorytable.h"
 #include "report/report.h"
 #include "report/screendevice.h"

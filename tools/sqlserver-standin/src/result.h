@@ -20,6 +20,28 @@ enum class ColumnType {
     VarBinary, Image      // values travel as raw bytes
 };
 
+// The name SQL Server gives the type in its messages and in INFORMATION_SCHEMA.
+inline const char* typeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Int: return "int";
+    case ColumnType::SmallInt: return "smallint";
+    case ColumnType::TinyInt: return "tinyint";
+    case ColumnType::BigInt: return "bigint";
+    case ColumnType::Bit: return "bit";
+    case ColumnType::Decimal: return "numeric";
+    case ColumnType::Float: return "float";
+    case ColumnType::Money: return "money";
+    case ColumnType::DateTime: return "datetime";
+    case ColumnType::Char: return "char";
+    case ColumnType::VarChar: return "varchar";
+    case ColumnType::Text: return "text";
+    case ColumnType::VarBinary: return "varbinary";
+    case ColumnType::Image: return "image";
+    }
+    return "sql_variant";
+}
+
 struct ColumnInfo {
     std::string name;
     ColumnType type = ColumnType::VarChar;

@@ -33,23 +33,7 @@ bool SqlType::isBinary() const
 
 std::string SqlType::name() const
 {
-    switch (type) {
-    case ColumnType::Int: return "int";
-    case ColumnType::SmallInt: return "smallint";
-    case ColumnType::TinyInt: return "tinyint";
-    case ColumnType::BigInt: return "bigint";
-    case ColumnType::Bit: return "bit";
-    case ColumnType::Decimal: return "numeric";
-    case ColumnType::Float: return "float";
-    case ColumnType::Money: return "money";
-    case ColumnType::DateTime: return "datetime";
-    case ColumnType::Char: return "char";
-    case ColumnType::VarChar: return "varchar";
-    case ColumnType::Text: return "text";
-    case ColumnType::VarBinary: return "varbinary";
-    case ColumnType::Image: return "image";
-    }
-    return "sql_variant";
+    return typeName(type);
 }
 
 int SqlType::xtype() const

@@ -22,27 +22,6 @@ constexpr std::uint16_t nullShortLength = 0xFFFF;
 constexpr std::uint32_t maxLongLength = 0x7FFFFFFF;
 constexpr std::int64_t ticksPerDay = 300LL * 86400;
 
-const char* typeName(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::Int: return "int";
-    case ColumnType::SmallInt: return "smallint";
-    case ColumnType::TinyInt: return "tinyint";
-    case ColumnType::BigInt: return "bigint";
-    case ColumnType::Bit: return "bit";
-    case ColumnType::Decimal: return "numeric";
-    case ColumnType::Float: return "float";
-    case ColumnType::Money: return "money";
-    case ColumnType::DateTime: return "datetime";
-    case ColumnType::Char: return "char";
-    case ColumnType::VarChar: return "varchar";
-    case ColumnType::Text: return "text";
-    case ColumnType::VarBinary: return "varbinary";
-    case ColumnType::Image: return "image";
-    }
-    return "sql_variant";
-}
-
 ValueError conversionFailed(const std::string& text, ColumnType type)
 {
     return ValueError(245, "Conversion failed when converting the varchar value '" + text + "' to data type "

@@ -3,6 +3,7 @@
 #include "convert.h"
 #include "sqlfunction.h"
 #include "sqlitestatement.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <memory>
@@ -24,25 +25,6 @@ char32_t decode(std::string_view s, size_t& i)
         ++i;
     }
     return cp;
-}
-
-void encode(char32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Upper case for ASCII and the Latin-1 letters, the repertoire of the ERP's code page.
@@ -124,7 +106,7 @@ std::string upperText(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();)
-        encode(foldUpper(decode(text, i)), out);
+        appendUtf8(out, foldUpper(decode(text, i)));
     return out;
 }
 
@@ -133,7 +115,7 @@ std::string lowerText(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();)
-        encode(foldLower(decode(text, i)), out);
+        appendUtf8(out, foldLower(decode(text, i)));
     return out;
 }
 
@@ -149,7 +131,7 @@ std::string utf8(std::u32string_view s)
 {
     std::string out;
     for (char32_t c : s)
-        encode(c, out);
+        appendUtf8(out, c);
     return out;
 }
 

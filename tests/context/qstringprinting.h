@@ -1,9 +1,0 @@
-// Failure messages show QStrings as text rather than as bytes.
-#pragma once
-
-#include <QString>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
