@@ -96,6 +96,17 @@ Item AgingRule(const AgingColumnGeometry& geometry, int column, double top, cons
     return named(Item::line(geometry.left(column), top, geometry.width(), 0), name);
 }
 
+void AddAgingAmountFields(Band& band, const AgingColumnGeometry& geometry, const QString& totalField) {
+    const QStringList fields = AgingAmountFields();
+    for (int column = 0; column < AgingColumnCount; ++column)
+        band.add(AgingAmountItem(Item::dataField(fields[column], geometry.left(column), 0, geometry.width(),
+                                                 AgingLineHeight, AgingAmountMask),
+                                 AgingColumnItems(column)));
+    band.add(AgingAmountItem(Item::dataField(totalField, geometry.left(AgingColumnCount), 0, geometry.width(),
+                                             AgingLineHeight, AgingAmountMask),
+                             AgingTotalItems()));
+}
+
 void AddAgingColumnHeaders(Band& band, const AgingColumnGeometry& geometry,
                            const AgingColumnHeaders& headers, double top) {
     for (int column = 0; column <= AgingColumnCount; ++column) {

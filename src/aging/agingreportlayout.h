@@ -55,6 +55,9 @@ Item AgingRule(const AgingColumnGeometry& geometry, int column, double top, cons
 void AddAgingColumnHeaders(Band& band, const AgingColumnGeometry& geometry,
                            const AgingColumnHeaders& headers, double top);
 
+// One line's amounts: each column's field, then `totalField` in the total column.
+void AddAgingAmountFields(Band& band, const AgingColumnGeometry& geometry, const QString& totalField);
+
 // A rule and a sum under each amount column and under the total column, at `top`.
 void AddAgingSums(Band& band, const AgingColumnGeometry& geometry, Calculation::Scope scope,
                   double top, const QString& totalField);

@@ -64,16 +64,7 @@ Band documentLine() {
     detail.wordWrap = true;
     band.add(detail);
     band.add(rightAligned(Item::dataField(QStringLiteral("Dias"), 81, 0, 11, AgingLineHeight)));
-    const QStringList fields = AgingAmountFields();
-    for (int column = 0; column < AgingColumnCount; ++column)
-        band.add(
-            AgingAmountItem(Item::dataField(fields[column], kColumns.left(column), 0,
-                                            kColumns.width(), AgingLineHeight, AgingAmountMask),
-                            AgingColumnItems(column)));
-    band.add(AgingAmountItem(
-        Item::dataField(AgingReportData::runningBalanceField, kColumns.left(AgingColumnCount), 0,
-                        kColumns.width(), AgingLineHeight, AgingAmountMask),
-        AgingTotalItems()));
+    AddAgingAmountFields(band, kColumns, AgingReportData::runningBalanceField);
     return band;
 }
 

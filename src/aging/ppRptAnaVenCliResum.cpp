@@ -14,15 +14,7 @@ Band clientLine() {
     band.height = AgingLineHeight;
     band.add(Item::dataField(QStringLiteral("CodClie"), 0, 0, 24, AgingLineHeight));
     band.add(Item::dataField(QStringLiteral("Descrip"), 25, 0, 44, AgingLineHeight));
-    const QStringList fields = AgingAmountFields();
-    for (int column = 0; column < AgingColumnCount; ++column)
-        band.add(
-            AgingAmountItem(Item::dataField(fields[column], kColumns.left(column), 0,
-                                            kColumns.width(), AgingLineHeight, AgingAmountMask),
-                            AgingColumnItems(column)));
-    band.add(AgingAmountItem(Item::dataField(kTotal, kColumns.left(AgingColumnCount), 0,
-                                             kColumns.width(), AgingLineHeight, AgingAmountMask),
-                             AgingTotalItems()));
+    AddAgingAmountFields(band, kColumns, kTotal);
     return band;
 }
 
