@@ -46,6 +46,14 @@ std::string integerSql(FunctionCall& c, size_t i)
     return t.type.isCharacter() ? c.translator.coerce(t, intType()) : t.sql;
 }
 
+// FLOOR and CEILING keep their argument's type, but a decimal loses its scale.
+SqlType wholeNumberTypeOf(const Typed& x)
+{
+    if (x.type.type == ColumnType::Decimal)
+        return SqlType::decimal(x.type.precision, 0);
+    return x.type.unknown ? intType() : x.type;
+}
+
 void requireNumeric(const Typed& t, const char* function)
 {
     if (!t.type.unknown && !t.type.isNumeric())
@@ -242,16 +250,14 @@ const std::vector<FunctionRule> rules = {
      [](FunctionCall& c) {
          const Typed& x = c.arg(0);
          requireNumeric(x, "floor");
-         const SqlType type = x.type.type == ColumnType::Decimal ? SqlType::decimal(x.type.precision, 0) : x.type.unknown ? intType() : x.type;
-         return make("ss_floor(" + x.sql + ")", type, x.nullable);
+         return make("ss_floor(" + x.sql + ")", wholeNumberTypeOf(x), x.nullable);
      },
      "FLOOR(-2.5)", "-3"},
     {"CEILING", 1, 1, false,
      [](FunctionCall& c) {
          const Typed& x = c.arg(0);
          requireNumeric(x, "ceiling");
-         const SqlType type = x.type.type == ColumnType::Decimal ? SqlType::decimal(x.type.precision, 0) : x.type.unknown ? intType() : x.type;
-         return make("ss_ceiling(" + x.sql + ")", type, x.nullable);
+         return make("ss_ceiling(" + x.sql + ")", wholeNumberTypeOf(x), x.nullable);
      },
      "CEILING(2.1)", "3"},
     {"GETDATE", 0, 0, false,
