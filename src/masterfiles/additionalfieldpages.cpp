@@ -122,8 +122,14 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
         setTag(grid, pageTag);
         grid->setItemDelegate(new DetailCellDelegate(hooks_.greyed, grid));
         grid->setFrameShape(QFrame::Box);
-        grid->setGeometry(0, 0, pages_->width(), QueryGrid::RowHeight * GridRows + 10);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The page's own width is known only once the page control lays it out.
+        grid->setGeometry(0, 0, pages_->width() - 8, QueryGrid::RowHeight * GridRows + 10);
         grid->currentRowChanged = hooks_.rowChanged;
+        QObject::connect(grid, &QAbstractItemView::doubleClicked, grid, [this] {
+            if (hooks_.gridDoubleClicked)
+                hooks_.gridDoubleClicked();
+        });
         auto* filler = new GridFiller(grid);
         detailGroups_.push_back({group, pageTag, std::move(rows), grid, filler});
         detailPages.insert(pageTag);
@@ -134,7 +140,7 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
     scroll->setWidgetResizable(false);
     auto* box = new QWidget;
     const int gridHeight = grid != nullptr ? grid->height() : 0;
-    scroll->setGeometry(0, grid != nullptr ? gridHeight + 1 : 0, pages_->width() - 4,
+    scroll->setGeometry(0, grid != nullptr ? gridHeight + 1 : 0, pages_->width() - 8,
                         pages_->height() - 30 - gridHeight - (grid != nullptr ? 35 : 0));
 
     std::vector<GridColumn> columns;
@@ -144,7 +150,10 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
     for (const AdditionalFieldDefinition& field : LoadAdditionalFields(group)) {
         if (grid != nullptr && field.typeCode > 0)
             columns.push_back(detailColumn(field, metrics));
-        auto* label = new QLabel(field.caption, box);
+        auto* label = new QLabel(box);
+        // A long caption is cut short of the controls' column rather than run under it.
+        label->setText(QFontMetrics(label->font()).elidedText(field.caption, Qt::ElideRight, ControlLeft - 8));
+        label->setToolTip(field.caption);
         label->move(4, top + 3);
         if (!HasFieldControl(field.typeCode) || entries_.size() >= static_cast<std::size_t>(MaxEntries)) {
             top += RowStep;
@@ -218,7 +227,7 @@ QWidget* AdditionalFieldPages::createControl(const AdditionalFieldDefinition& fi
             setTag(edit, 1003);
         } else {
             edit->setMaxLength(std::max(1, field.length));
-            width = QFontMetrics(font).horizontalAdvance(QString(field.length, QLatin1Char('A')));
+            width = QFontMetrics(pages_->font()).horizontalAdvance(QString(field.length, QLatin1Char('A')));
             setTag(edit, 1004);
         }
         if (field.typeCode != Text)

@@ -48,6 +48,8 @@ public:
         std::function<void()> changed;
         // The current row of a group's grid changed.
         std::function<void()> rowChanged;
+        // A group's grid was double-clicked.
+        std::function<void()> gridDoubleClicked;
         // Whether the grids' rows are shown in grey (the record is not being edited).
         std::function<bool()> greyed;
     };

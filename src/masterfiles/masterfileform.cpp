@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -128,6 +129,7 @@ TfmArchiv::TfmArchiv(QWidget* parent) : QDialog(parent), pager_(fmDataM().SrvCon
     hooks.route = [this](QWidget* control) { routeControl(control); };
     hooks.changed = [this] { guarded([this] { ObligChange(); }); };
     hooks.rowChanged = [this] { guarded([this] { DetailDataChange(); }); };
+    hooks.gridDoubleClicked = [this] { guarded([this] { DetailGridDblClick(); }); };
     hooks.greyed = [this] { return !Editing || ViewOnly; };
     extraFields_ = std::make_unique<AdditionalFieldPages>(PageD, std::move(hooks));
 }
@@ -182,7 +184,10 @@ void TfmArchiv::buildControls()
     BtnFind->setFocusPolicy(Qt::NoFocus);
     BtnFind->setGeometry(320, 27, 36, 24);
     DBGrid = new QueryGrid(pager_.page(), pnGrid);
-    DBGrid->setGeometry(2, 56, ListWidth - 4, DBGrid->heightForRows(ListRows));
+    // Code, description and class are wider than the list side: the grid scrolls sideways.
+    DBGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    DBGrid->setGeometry(2, 56, ListWidth - 4,
+                        DBGrid->heightForRows(ListRows) + DBGrid->horizontalScrollBar()->sizeHint().height());
     PBArea = new GridFiller(DBGrid);
     const int listButtonsTop = DBGrid->geometry().bottom() + 6;
     NewBtn = flatButton(pnGrid, QStringLiteral("Agregar"), QStyle::SP_FileIcon, QStringLiteral("Agregar nuevo registro"));
@@ -276,6 +281,10 @@ void TfmArchiv::buildControls()
     connect(grdBtnCanc, &QToolButton::clicked, this, [this] { guarded([this] { grdBtnCancClick(); }); });
     connect(edBuscar, &QLineEdit::textChanged, this,
             [this](const QString& text) { BtnFind->setEnabled(!text.trimmed().isEmpty()); });
+    connect(TabSort, &QTabBar::currentChanged, this, [this] {
+        if (!ViewOnly)
+            guarded([this] { SortTabChanged(); });
+    });
     connect(PageD, &QTabWidget::currentChanged, this, [this](int index) { guarded([&] { PageDChange(index); }); });
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { DBGridDblClick(); }); });
     DBGrid->currentRowChanged = [this] {
@@ -392,9 +401,6 @@ void TfmArchiv::FormShow()
             Titlebar1->resize(ClientWidth - ListWidth, TitleHeight);
             StatusBar1->resize(ClientWidth - ListWidth, StatusHeight);
             setFixedSize(ClientWidth - ListWidth, ClientHeight);
-        } else {
-            connect(TabSort, &QTabBar::currentChanged, this, [this] { guarded([this] { SortTabChanged(); }); },
-                    Qt::UniqueConnection);
         }
         if (ViewOnly)
             ShowRecord(FTable(), false);
@@ -577,7 +583,14 @@ void TfmArchiv::reloadCurrentPage(const QString& keepKey)
 void TfmArchiv::DSrcDataChange()
 {
     ShowRecord(FTable(), false);
-    PBArea->place();
+    placeDetailFiller();
+}
+
+void TfmArchiv::placeDetailFiller()
+{
+    if (QueryGrid* grid = GetDetailGrid())
+        if (auto* filler = grid->viewport()->findChild<GridFiller*>())
+            filler->place();
 }
 
 void TfmArchiv::DBGridDblClick()
@@ -797,7 +810,7 @@ void TfmArchiv::OkBtnClick()
         BuildSaveStatement();
         ExecuteCommand(EndStatement());
         AfterSave();
-        PBArea->place();
+        placeDetailFiller();
 
         if (Inserting)
             LoadList(QString());
@@ -1121,17 +1134,18 @@ void TfmArchiv::CheckDetailEmpty()
 
 void TfmArchiv::ClearDetailFields()
 {
-    extraFields_->clearPage(activePageTag());
+    // Only a detail row's fields: those of a single-record page belong to the record.
+    if (DetailPages.contains(activePageTag()))
+        extraFields_->clearPage(activePageTag());
 }
 
 void TfmArchiv::ShowDetailRow()
 {
     DetailAdding = false;
     ClearDetailFields();
-    if (AdditionalFieldPages::DetailGroup* group = extraFields_->groupOfPage(activePageTag())) {
+    if (AdditionalFieldPages::DetailGroup* group = extraFields_->groupOfPage(activePageTag()))
         extraFields_->showRow(*group);
-        group->filler->place();
-    }
+    placeDetailFiller();
 }
 
 void TfmArchiv::RefreshDetail()
@@ -1238,6 +1252,7 @@ void TfmArchiv::DetailDataChange()
     ShowDetailRow();
     if (Editing)
         SetDetailEditing(false);
+    placeDetailFiller();
 }
 
 void TfmArchiv::DetailGridDblClick()

@@ -232,6 +232,8 @@ private:
     void reloadCurrentPage(const QString& keepKey);
     void detailOkEnabling();
     void placeDetailButtons(QWidget* page);
+    // The filler under the rows of the active page's grid.
+    void placeDetailFiller();
     bool activePageHasDetail() const;
     int activePageTag() const;
     void focusDescription();

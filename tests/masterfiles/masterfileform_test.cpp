@@ -1,6 +1,8 @@
 #include "masterfiles/masterfileform.h"
 
+#include "context/authorization.h"
 #include "context/librarymessage.h"
+#include "context/parametermemory.h"
 #include "data/sqlbuilders.h"
 #include "ui/controltag.h"
 #include "support/connecteddatabase.h"
@@ -24,7 +26,7 @@ namespace {
 // class on the first page (field 3 of the permission profile).
 class TfmZonas : public TfmArchiv {
 public:
-    TfmZonas(const QString& code, bool viewOnly)
+    TfmZonas(const QString& code, bool viewOnly, int deleteParameter = 0) : deleteParameter_(deleteParameter)
     {
         CurrentCode = code;
         ViewOnly = viewOnly;
@@ -49,6 +51,7 @@ protected:
         ClassField = QStringLiteral("Clase");
         ClassCaption = QStringLiteral("Clase");
         ClassTabCaption = QStringLiteral("Cla&se");
+        DeleteParameter = deleteParameter_;
         TfmArchiv::SetupGrid();
     }
     void BeforeShow() override
@@ -67,6 +70,9 @@ protected:
         TfmArchiv::BuildSaveStatement();
         AddColumns({QStringLiteral("Clase")}, {TypedValue::text(edClase->text())});
     }
+
+private:
+    int deleteParameter_;
 };
 
 // Records the messages and answers the questions with the answers queued (Yes when none is).
@@ -130,9 +136,9 @@ protected:
         ConnectedDatabaseTest::TearDown();
     }
 
-    std::unique_ptr<TfmZonas> openForm(const QString& code = {}, bool viewOnly = false)
+    std::unique_ptr<TfmZonas> openForm(const QString& code = {}, bool viewOnly = false, int deleteParameter = 0)
     {
-        auto form = std::make_unique<TfmZonas>(code, viewOnly);
+        auto form = std::make_unique<TfmZonas>(code, viewOnly, deleteParameter);
         form->show();
         // Nothing names a current user, so the permissions' missing-user message comes first.
         messages->shown.clear();
@@ -261,11 +267,11 @@ TEST_F(MasterFileFormTest, SavesANewRecordAndItsGroupAsInsertThenUpdate)
     form->OkBtnClick();
     ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_01 WHERE CodZona='N02'"), "1");
 
-    // N02 sorts after Z.. only when typed in lower case; the list starts again from the top, so
-    // the record is found with the search box.
+    // Found again with the search box; turning to its page shows the group's values.
     form->edBuscar->setText(QStringLiteral("N02"));
     form->BtnFindClick();
     ASSERT_EQ(form->Edit1->text(), QStringLiteral("N02"));
+    selectPage(*form, QStringLiteral("Responsable"));
     EXPECT_EQ(extraEdit(*form, QStringLiteral("Encargado"))->text(), QStringLiteral("Ana"));
     EXPECT_EQ(extraEdit(*form, QStringLiteral("Visitas"))->text(), QStringLiteral("4"));
     form->ModBtnClick();
@@ -333,6 +339,42 @@ TEST_F(MasterFileFormTest, DeletingTheLastRecordLeavesInsertMode)
     EXPECT_TRUE(form->Edit1->isEnabled());
     EXPECT_EQ(form->Edit1->text(), QString());
     EXPECT_EQ(form->Edit2->text(), QString());
+}
+
+// Deleting a zone is guarded by parameter 24 of module 901, which the fixture lets level 1 grant.
+TEST_F(MasterFileFormTest, AGuardedDeleteNeedsThePreparedParametersAndAnAuthorization)
+{
+    auto unprepared = openForm(QString(), false, 24);
+    EXPECT_FALSE(unprepared->DeleteAllowed) << "nothing prepared the parameter memory";
+    EXPECT_FALSE(unprepared->DelBtn->isVisibleTo(unprepared.get()));
+    unprepared.reset();
+
+    const auto memory = [](std::initializer_list<const char*> texts) {
+        QStringList lines;
+        for (const char* text : texts)
+            lines << QString::fromUtf8(text).replace(QLatin1Char('|'), kParameterMemorySeparator);
+        return lines;
+    };
+    setParameterMemory(memory({"M|901", "P|24|1|1|1"}));
+    auto form = openForm(QString(), false, 24);
+    EXPECT_TRUE(form->DeleteAllowed);
+    EXPECT_TRUE(form->DelBtn->isVisibleTo(form.get()));
+    form->DelBtnClick();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "1") << "no user, no authorization";
+    EXPECT_TRUE(std::none_of(messages->shown.begin(), messages->shown.end(),
+                             [](const QString& text) { return text.startsWith(QStringLiteral("Confirme")); }));
+
+    // A supervisor identifies in the authorization dialog.
+    struct Supervisor : AuthorizationAsker {
+        AuthorizationAnswer ask(int) override { return {1, QStringLiteral("ADMIN")}; }
+    };
+    const auto previousAsker = setAuthorizationAsker(std::make_shared<Supervisor>());
+    contextGlobals().currentUserCode = QStringLiteral("ADMIN");
+    form->DelBtnClick();
+    contextGlobals().currentUserCode.clear();
+    setAuthorizationAsker(previousAsker);
+    setParameterMemory(std::nullopt);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "0");
 }
 
 TEST_F(MasterFileFormTest, EscapeAsksOnlyWhenTheRecordHasACode)
