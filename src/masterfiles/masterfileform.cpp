@@ -314,11 +314,8 @@ void TfmArchiv::FormCreate()
     GridPages.clear();
     SinglePages.clear();
     DetailPages.clear();
-    const QString handedCode = CurrentCode;
-    CurrentCode.clear();
-
+    // CurrentCode keeps the code the concrete form was handed.
     DeleteParameter = 0;
-    CurrentCode = handedCode;
     SetupGrid();
     extraFields_->build(TableName, SinglePages, DetailPages);
     LoadFieldPermissions(contextGlobals().currentUserCode, TableName, FieldPermissions);
@@ -380,6 +377,7 @@ void TfmArchiv::FormShow()
     {
         const WaitCursor wait;
         FormClose();
+        closing_ = false;
         frameMark_ = FocusFrameCount();
         for (QToolButton* button : detailButtons_)
             button->hide();
@@ -667,7 +665,7 @@ void TfmArchiv::ClearRecordControls()
 void TfmArchiv::SetEditing(bool on)
 {
     Editing = on;
-    OkBtn->setVisible(on || ViewOnly);
+    OkBtn->setVisible(on);
     FillSortTabs(!on);
     pnGrid->setEnabled(!on);
     if (on) {

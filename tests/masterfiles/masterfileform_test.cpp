@@ -464,6 +464,27 @@ TEST_F(MasterFileFormTest, BuildsPagesAndControlsForTheGroups)
     EXPECT_FALSE(extraEdit(*form, QStringLiteral("Ruta"))->isEnabled()) << "detail fields wait for Agregar or Modificar";
 }
 
+TEST_F(MasterFileFormTest, GroupsWithoutATableGiveEmptyPagesAndNoGroupsSaveNothingExtra)
+{
+    db.execute("INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAZONA', 3, 'Sin tabla', 0)");
+    auto withMissing = openForm();
+    EXPECT_EQ(withMissing->PageD->count(), 4);
+    EXPECT_EQ(withMissing->additionalFields().entries().size(), 8u) << "the group without a table has no fields";
+    withMissing.reset();
+
+    db.execute("DELETE FROM SAAGRUPOS WHERE CodTbl='SAZONA'");
+    auto form = openForm();
+    EXPECT_EQ(form->PageD->count(), 1);
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("N05"));
+    type(*form, form->Edit2, QStringLiteral("Sin grupos"));
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='N05'"), "Sin grupos");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_01"), "0");
+    EXPECT_TRUE(messages->shown.empty());
+}
+
 TEST_F(MasterFileFormTest, DetailRowsAreAddedModifiedAndDeletedByTheirNumber)
 {
     db.execute("INSERT INTO SAZONA_02 (CodZona, Ruta, Clientes) VALUES ('Z02', 'Ajena', 1)");
