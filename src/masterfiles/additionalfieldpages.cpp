@@ -93,7 +93,12 @@ GridColumn detailColumn(const AdditionalFieldDefinition& field, const QFontMetri
 
 AdditionalFieldPages::AdditionalFieldPages(QTabWidget* pages, Hooks hooks) : pages_(pages), hooks_(std::move(hooks)) {}
 
-AdditionalFieldPages::~AdditionalFieldPages() = default;
+AdditionalFieldPages::~AdditionalFieldPages()
+{
+    // A grid reads its rows while it goes, and the rows go with this object.
+    for (DetailGroup& group : detailGroups_)
+        delete group.grid;
+}
 
 void AdditionalFieldPages::build(const QString& tableCode, std::set<int>& singlePages, std::set<int>& detailPages)
 {
