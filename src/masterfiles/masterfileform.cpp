@@ -536,11 +536,8 @@ void TfmArchiv::BtnNextClick()
     bool moved = false;
     detached([&] {
         moved = pager_.nextPage();
-        if (moved) {
+        if (moved)
             pageFilled();
-            FTable().first();
-            DBGrid->refresh();
-        }
     });
     if (moved)
         DSrcDataChange();
@@ -556,8 +553,6 @@ void TfmArchiv::BtnPrevClick()
     detached([this] {
         pager_.previousPage();
         pageFilled();
-        FTable().first();
-        DBGrid->refresh();
     });
     DSrcDataChange();
     DBGrid->setFocus();
