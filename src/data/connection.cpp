@@ -8,7 +8,8 @@ namespace {
 
 // The driver's text stays whole after the explanation: it is what an operator searches for.
 DatabaseError explained(const QString& explanation, const QString& server, const DatabaseError& error) {
-    return DatabaseError(explanation.arg(server, error.message()), error.nativeError(), error.sqlState());
+    const QString named = server.isEmpty() ? QStringLiteral("(no configurado)") : server;
+    return DatabaseError(explanation.arg(named, error.message()), error.nativeError(), error.sqlState());
 }
 
 }  // namespace

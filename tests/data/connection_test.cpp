@@ -92,6 +92,15 @@ TEST(Connection, ARefusedConnectionNamesTheServerAndKeepsTheDriversText) {
             EXPECT_TRUE(error.isConnectionFailure()) << qPrintable(error.sqlState());
         }
     }
+    Connection unnamed;
+    unnamed.setConnectionString(QStringLiteral("User ID=sa;Password=x"));
+    try {
+        unnamed.open();
+        ADD_FAILURE() << "no server to reach";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("No se pudo conectar con el servidor (no configurado): Unable to connect to data source"));
+    }
 }
 
 TEST(Connection, ADatasetOpenedBeforeAnyConnectionStringFails) {
