@@ -27,6 +27,7 @@ namespace {
 
 // The fixture's receivables are laid out around this day.
 const QDate cutOff(2024, 3, 31);
+const ErpDateTime asOfCutOff = ErpDateTime::fromDateAndTime(cutOff, QTime(10, 30));
 
 QString pdfText(const QString& file, int page = 0) {
     QStringList arguments{QStringLiteral("-layout")};
@@ -94,14 +95,19 @@ protected:
 }  // namespace
 
 TEST_F(AgingReportTest, ServiceRunPrintsTheSalespersonsClientsWithTheirSums) {
-    const QString file = RunAgingReport(QStringLiteral("01"), folder.path());
+    // The day the service started: the request is aged as of its own date instead, so C002's
+    // balances are those that stand on the cut-off day.
+    contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2008, 7, 1));
+    const QString file = RunAgingReport(QStringLiteral("01"), folder.path(), asOfCutOff);
+    EXPECT_EQ(contextGlobals().workingDate.date(), cutOff);
     EXPECT_EQ(file, folder.filePath(QStringLiteral("Analisis_De_Vencimiento_01.pdf")));
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("Analisis_De_Vencimiento_01.pdf")});
 
     const QString text = pdfText(file);
     EXPECT_TRUE(text.contains(
         QStringLiteral("Vendedor: 01 - Cuentas: Vencidas - Det. de Cuentas: Detalladas")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Análisis de cuentas Vencidas al ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Análisis de cuentas Vencidas al ") +
+                              QLocale().toString(cutOff, QLocale::ShortFormat)));
     for (const char* header :
          {"Por Vencer", "1 - 90", "91 - 180", "1081 - 1440", "1441 ó más", "Vencidas"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(header))) << header;
@@ -222,7 +228,7 @@ TEST_F(AgingReportTest, PageFootersCarryTheSumsSoFar) {
                 "CodVend, CodOper) VALUES " +
                 rows.join(QLatin1Char(',')))
                    .toStdString());
-    const QString file = RunAgingReport(QStringLiteral("PF"), folder.path());
+    const QString file = RunAgingReport(QStringLiteral("PF"), folder.path(), asOfCutOff);
     const int pages = static_cast<int>(pdfText(file).count(QLatin1Char('\f')));
     ASSERT_GT(pages, 1);
     int linesSoFar = 0;
@@ -248,7 +254,7 @@ TEST_F(AgingReportTest, NoOpenDocumentsWriteNoFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("older");
     file.close();
-    EXPECT_EQ(RunAgingReport(QStringLiteral("03"), folder.path()), QString());
+    EXPECT_EQ(RunAgingReport(QStringLiteral("03"), folder.path(), asOfCutOff), QString());
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("Analisis_De_Vencimiento_03.pdf")});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("older"));
@@ -275,7 +281,7 @@ TEST_F(AgingReportTest, CodesThatLeaveTheFolderAreRefused) {
                     .arg(code)
                     .toStdString());
         try {
-            RunAgingReport(code, pdfFolder);
+            RunAgingReport(code, pdfFolder, asOfCutOff);
             ADD_FAILURE() << "accepted " << code.toStdString();
         } catch (const Error& error) {
             // Refused for its name, not stopped later by the database or a missing folder.
