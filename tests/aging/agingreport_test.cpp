@@ -10,6 +10,7 @@
 #include "data/query.h"
 #include "platform/error.h"
 #include "support/testdatabase.h"
+#include "report/pdfreader.h"
 
 #include "support/qstringprinting.h"
 
@@ -71,7 +72,9 @@ protected:
     }
 
     // Prints a request on the form's road (any parameters) into the folder; the file's text.
-    QString print(const AgingParameters& parameters) {
+    QString print(const AgingParameters& parameters) { return pdfText(printFile(parameters)); }
+
+    QString printFile(const AgingParameters& parameters) {
         const AgingRequest request = PrepareAgingRequest(
             parameters, {QStringLiteral("TEST"), ErpDateTime::fromDate(cutOff)},
             [](const QString&) { return QString(); }, RegIdEmpresa());
@@ -82,7 +85,7 @@ protected:
         aging.report().setDeviceType(QStringLiteral("PDFFile"));
         aging.report().setFileName(file);
         aging.report().print();
-        return pdfText(file);
+        return file;
     }
 
     QStringList folderFiles() const { return QDir(folder.path()).entryList(QDir::Files); }
@@ -204,6 +207,50 @@ TEST_F(AgingReportTest, UntickedColumnsLeaveTheTotalsAndPercentages) {
     }
 }
 
+namespace {
+
+// The right edges of the words on the line of `caption` (the last such line), left to right,
+// after the caption itself; only words that hold a decimal point, or only "%".
+std::vector<double> rightEdgesOnLine(const std::vector<test::PdfWord>& words, const QString& caption,
+                                     const QString& wanted) {
+    const test::PdfWord* line = nullptr;
+    for (const test::PdfWord& word : words)
+        if (word.text == caption && (!line || word.page > line->page || (word.page == line->page && word.top > line->top)))
+            line = &word;
+    std::vector<test::PdfWord> found;
+    if (!line)
+        return {};
+    for (const test::PdfWord& word : words)
+        if (word.page == line->page && std::abs(word.top - line->top) < 2 && word.left > line->right &&
+            (wanted == "%" ? word.text == wanted : word.text.contains(u'.')))
+            found.push_back(word);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+    std::vector<double> edges;
+    for (const test::PdfWord& word : found)
+        edges.push_back(word.right);
+    return edges;
+}
+
+}  // namespace
+
+// Each share stands under its own column: its right edge is that of the column's grand sum.
+TEST_F(AgingReportTest, PercentagesLineUpWithTheirColumnsSums) {
+    for (AgingDetail detail : {AgingDetail::Detailed, AgingDetail::Summary}) {
+        SCOPED_TRACE(detail == AgingDetail::Detailed ? "detailed" : "summary");
+        AgingParameters parameters = ServiceAgingParameters(QStringLiteral("01"), cutOff);
+        parameters.detail = detail;
+        const std::vector<test::PdfWord> words = test::pdfWords(printFile(parameters));
+        const std::vector<double> sums = rightEdgesOnLine(
+            words, detail == AgingDetail::Detailed ? QStringLiteral("Transacciones:") : QStringLiteral("Totales..."),
+            QStringLiteral("."));
+        const std::vector<double> percentages = rightEdgesOnLine(words, QStringLiteral("Porcentajes..."), QStringLiteral("%"));
+        ASSERT_EQ(sums.size(), 10u);  // nine columns and the total
+        ASSERT_EQ(percentages.size(), 9u);
+        for (std::size_t column = 0; column < percentages.size(); ++column)
+            EXPECT_NEAR(percentages[column], sums[column], 1.0) << "column " << column;
+    }
+}
+
 TEST_F(AgingReportTest, SummaryLayoutPrintsOneLinePerClient) {
     AgingParameters parameters = ServiceAgingParameters(QStringLiteral("01"), cutOff);
     parameters.detail = AgingDetail::Summary;
@@ -309,7 +356,7 @@ TEST(AgingLayoutTest, UntickedColumnsVanishAndTheRestMoveLeft) {
     ASSERT_EQ(fourth.size(), 9u);
     for (const Item* item : fourth)
         EXPECT_NEAR(item->left, inches(3.6875 + 2 * 0.9167), 1e-9);
-    EXPECT_NEAR(layout.item(AgingPercentageItem(Range4Column))->left, inches(4.1563 + 2 * 0.9166),
+    EXPECT_NEAR(layout.item(AgingPercentageItem(Range4Column))->left, inches(3.6875 + 2 * 0.9167),
                 1e-9);
     for (const Item* item : layout.items(AgingTotalItems()))
         EXPECT_NEAR(item->left, inches(3.6875 + 7 * 0.9167), 1e-9);
