@@ -251,6 +251,34 @@ TEST_F(AgingReportTest, PercentagesLineUpWithTheirColumnsSums) {
     }
 }
 
+// A client name as long as the column allows stays in its box in both layouts: in the
+// detailed client header it stops before "Teléfonos:", in the summary before the first amount.
+TEST_F(AgingReportTest, ALongClientNameStaysInItsBox) {
+    const QString name = QStringLiteral("DISTRIBUIDORA DE VIVERES Y CHARCUTERIA LOS ANDES DEL SUR, CA");
+    ASSERT_EQ(name.size(), 60);
+    db.execute(("INSERT INTO SACLIE (CodClie, Descrip, Clase) VALUES ('LN01', '" + name + "', 'K')").toStdString());
+    db.execute("INSERT INTO SAACXC (CodClie, TipoCxc, NumeroD, Document, FechaE, FechaV, Saldo, CodVend, CodOper) "
+               "VALUES ('LN01', '10', 'L-1', 'Doc', '2024-01-01', '2024-04-15', 123.45, 'LN', 'OPA')");
+    for (AgingDetail detail : {AgingDetail::Detailed, AgingDetail::Summary}) {
+        SCOPED_TRACE(detail == AgingDetail::Detailed ? "detailed" : "summary");
+        AgingParameters parameters = ServiceAgingParameters(QStringLiteral("LN"), cutOff);
+        parameters.detail = detail;
+        const std::vector<test::PdfWord> words = test::pdfWords(printFile(parameters));
+        const test::PdfWord first = test::findWord(words, QStringLiteral("DISTRIBUIDORA"));
+        ASSERT_EQ(first.page, 1);
+        // What stands right of the name on its line: the phone caption, or the amount.
+        const test::PdfWord next = test::findWord(
+            words, detail == AgingDetail::Detailed ? QStringLiteral("Teléfonos:") : QStringLiteral("123.45"));
+        ASSERT_EQ(next.page, 1);
+        ASSERT_NEAR(next.top, first.top, 2.0);
+        for (const test::PdfWord& word : words) {
+            if (std::abs(word.top - first.top) < 2.0 && word.left >= first.left && word.left < next.left) {
+                EXPECT_LT(word.right, next.left) << word.text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(AgingReportTest, SummaryLayoutPrintsOneLinePerClient) {
     AgingParameters parameters = ServiceAgingParameters(QStringLiteral("01"), cutOff);
     parameters.detail = AgingDetail::Summary;
