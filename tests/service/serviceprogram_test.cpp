@@ -75,11 +75,11 @@ protected:
         }
     }
 
-    // CONTROL.INI as a Windows editor saves it, pointing at the stand-in.
-    QByteArray settings(const QString& password = TestDatabase::kPassword) const {
-        return toWindows1252(QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
-                                 .arg(database_.port())
-                                 .arg(TestDatabase::kUser, password, database_.databaseName()));
+    // CONTROL.INI as a Windows editor saves it, pointing at the test database.
+    QByteArray settings(const QString& password = {}) const {
+        return toWindows1252(QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
+                                 .arg(database_.server(), database_.user(),
+                                      password.isEmpty() ? database_.password() : password, database_.databaseName()));
     }
     void writeSettings(const QByteArray& contents,
                        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
@@ -171,6 +171,7 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
 }
 
 TEST_F(ServiceProgram, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("a wrong password counts toward a real login's lock-out");
     writeSettings(settings("Wrong.Pass9"));
     start();
     expectEndedByTheDatabase({});
@@ -179,6 +180,7 @@ TEST_F(ServiceProgram, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
 }
 
 TEST_F(ServiceProgram, ALostDatabaseEndsTheRunAfterFinalizo) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it stops the server");
     writeSettings(settings());
     start();
     ASSERT_TRUE(waitForLog({"Empezo"}));
@@ -187,6 +189,7 @@ TEST_F(ServiceProgram, ALostDatabaseEndsTheRunAfterFinalizo) {
 }
 
 TEST_F(ServiceProgram, APauseStopsThePollingUntilContinue) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it stops the server");
     writeSettings(settings());
     start();
     ASSERT_TRUE(waitForLog({"Empezo"}));
@@ -230,7 +233,7 @@ TEST_F(ServiceProgram, CredentialsReplaceThePasswordsOfAFileOthersCanRead) {
     QTemporaryDir credentials;
     QFile pass(credentials.filePath("PASS"));
     ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
-    pass.write(QByteArray(TestDatabase::kPassword) + "\n");
+    pass.write(database_.password().toUtf8() + "\n");
     pass.close();
 
     start(credentials.path());
@@ -241,7 +244,7 @@ TEST_F(ServiceProgram, CredentialsReplaceThePasswordsOfAFileOthersCanRead) {
     const QStringList written = logLines() << standardError();
     for (const QString& text : written) {
         EXPECT_FALSE(text.contains("Wrong.Pass9")) << qPrintable(text);
-        EXPECT_FALSE(text.contains(TestDatabase::kPassword)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(database_.password())) << qPrintable(text);
     }
 }
 
