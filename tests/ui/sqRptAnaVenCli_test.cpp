@@ -40,8 +40,10 @@ public:
     void present(const QPageLayout&, const QString& title, const std::function<void(QPrinter&)>&) override
     {
         titles.append(title);
+        hourglassOverPreview = hourglassOverPreview || QGuiApplication::overrideCursor() != nullptr;
     }
     QStringList titles;
+    bool hourglassOverPreview = false;
 };
 
 // The form shown and active on a fresh database, with a known working date and location captions.
@@ -418,6 +420,8 @@ TEST_F(AgingFormTest, ReportButtonsPrintToTheirDevices)
         }
         EXPECT_EQ(focused(), f.edDesde);
     }
+    EXPECT_FALSE(screen.hourglassOverPreview);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     setScreenPresenter(nullptr);
 }
 

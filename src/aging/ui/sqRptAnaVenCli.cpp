@@ -729,7 +729,7 @@ void TfmRptAnaVenClie::BtnInfo1Click(QObject* sender)
 void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
 {
     {
-        const WaitCursor wait;
+        WaitCursor wait;
         const AgingRequest request = PrepareAgingRequest(
             parameters(), CurrentAgingStation(),
             [](const QString& code) { return LookUpOperationDescription(fmDataM().QryServer, code); },
@@ -738,8 +738,11 @@ void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
         if (RunAgingQuery(QryAnalisis, request)) {
             AgingReport aging(request, ReadAgingLines(QryAnalisis, detail));
             chooseDevice(aging.report(), tagOf(sender));
+            // The preview waits for a person, who must not see the hourglass over it.
+            wait.restore();
             PrintReport(*aging.report().dataSource(), aging.report());
         } else if (detail == AgingDetail::Summary) {
+            wait.restore();
             // An empty detailed report says nothing: the service relies on that.
             ShowLibraryMessage(QStringLiteral("No existe información con estos parámetros"), 0);
         }
