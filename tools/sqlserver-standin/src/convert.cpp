@@ -278,12 +278,6 @@ Value toDateTime(const Value& v, const SqlType& from, const SqlType& to, int sty
     return Value::ofText(dt.canonical());
 }
 
-// GCC 12 at -O3 reports a bogus -Wrestrict inside libstdc++ for assigning a short literal to a
-// std::string (GCC bug 105329, fixed in GCC 13); the warning is silenced for this function only.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 Value toCharacter(const Value& v, const SqlType& from, const SqlType& to, int style, bool cut)
 {
     std::string s = textOf(v, from, style);
@@ -312,9 +306,6 @@ Value toCharacter(const Value& v, const SqlType& from, const SqlType& to, int st
     }
     return Value::ofText(std::move(s));
 }
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
 
 Value toBinary(const Value& v, const SqlType& from, const SqlType& to, bool cut)
 {
