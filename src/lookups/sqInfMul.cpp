@@ -397,8 +397,9 @@ bool TfmMasterInfo::edKeyDown(QKeyEvent* key)
         searchIfChanged();
         if (!InfQry().isEmpty())
             DBGrid->setFocus();
-        else
+        else if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             focusNextPrevChild(key->key() != Qt::Key_Up && key->key() != Qt::Key_Backtab);
+        // Enter on a search that found nothing leaves the person in the box to try again.
         return true;
     case Qt::Key_Escape:
         searchIfChanged();
