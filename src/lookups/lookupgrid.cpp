@@ -37,6 +37,8 @@ QString GridCellText(ColumnKind kind, const Field& field)
         return FormatAmount(field.asFloat());
     case ColumnKind::FirstWord:
         return field.asString().trimmed().section(QLatin1Char(' '), 0, 0);
+    case ColumnKind::Date:
+        return field.asDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     case ColumnKind::Text:
         break;
     }

@@ -102,7 +102,7 @@ void TfmMasterInfo::buildControls()
     buttons->addWidget(OkBtn);
     buttons->addWidget(OutBtn);
 
-    auto* list = new QVBoxLayout;
+    auto* list = listArea_ = new QVBoxLayout;
     list->setSpacing(4);
     list->addWidget(PageD);
     list->addSpacing(-4);
