@@ -55,16 +55,19 @@ QString RunAgingReport(const QString& salesperson, const QString& pdfFolder) {
         throw Error(
             QStringLiteral("No se puede imprimir el análisis de vencimiento sin la "
                            "aplicación gráfica"));
-    const AgingRequest request = ServiceAgingRequest(salesperson);
+    return PrintAgingReport(ServiceAgingRequest(salesperson), fileName) ? fileName : QString();
+}
+
+bool PrintAgingReport(const AgingRequest& request, const QString& fileName) {
     Query query(fmDataM().SrvConnection);
     if (!RunAgingQuery(query, request))
-        return {};
+        return false;
     AgingReport aging(request, ReadAgingLines(query, request.parameters.detail));
     query.close();
     aging.report().setDeviceType(QStringLiteral("PDFFile"));
     aging.report().setFileName(fileName);
     aging.report().print();
-    return fileName;
+    return true;
 }
 
 }  // namespace tresvia
