@@ -39,8 +39,8 @@ public:
     bool ProcessQueue();
     void WriteLog(const QString& line);
     void CloseLog();
-    // The error's text as the log may show it: a password that the driver or the server echoed
-    // is masked.
+    // The error's text as the log may show it. No text the program builds holds a password;
+    // should a driver or server echo a connection string, its password is masked.
     QString errorText(const std::exception& error) const;
 
     Query EXEC;
@@ -68,7 +68,6 @@ private:
     QueuePass queuePass_;
     QString baseFolder_;
     bool drain_ = false;
-    QString databasePassword_;
 };
 
 }  // namespace tresvia
