@@ -59,8 +59,7 @@ QString RunAgingReport(const QString& salesperson, const QString& pdfFolder) {
     Query query(fmDataM().SrvConnection);
     if (!RunAgingQuery(query, request))
         return {};
-    AgingReport aging(request, ReadAgingLines(query, request.parameters.detail));
-    query.close();
+    AgingReport aging(request, query.takeRows());
     aging.report().setDeviceType(QStringLiteral("PDFFile"));
     aging.report().setFileName(fileName);
     aging.report().print();

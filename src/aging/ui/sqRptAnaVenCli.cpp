@@ -736,7 +736,7 @@ void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
             contextGlobals().company);
         const AgingDetail detail = request.parameters.detail;
         if (RunAgingQuery(QryAnalisis, request)) {
-            AgingReport aging(request, ReadAgingLines(QryAnalisis, detail));
+            AgingReport aging(request, QryAnalisis.takeRows());
             chooseDevice(aging.report(), tagOf(sender));
             PrintReport(*aging.report().dataSource(), aging.report());
         } else if (detail == AgingDetail::Summary) {
