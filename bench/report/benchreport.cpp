@@ -317,13 +317,18 @@ void paintDirectly(const std::vector<PaintOperation>& operations, const ReportDe
     QPdfWriter writer(&file);
     setUp(writer, definition);
     QPainter painter(&writer);
+    QFont font;
     for (const PaintOperation& operation : operations) {
         if (const auto* state = std::get_if<PaintState>(&operation)) {
             painter.setTransform(state->transform);
             painter.setPen(state->pen);
             painter.setBrush(state->brush);
         } else if (const auto* run = std::get_if<TextRun>(&operation)) {
-            painter.setFont(run->font);
+            // As a careful painter would: the font is set when it changes.
+            if (!(run->font == font)) {
+                font = run->font;
+                painter.setFont(font);
+            }
             painter.drawText(run->baseline, run->text);
         } else if (const auto* line = std::get_if<QLineF>(&operation)) {
             painter.drawLine(*line);
@@ -440,6 +445,7 @@ int main(int argc, char** argv)
         if (arguments.size() == 3 && arguments[0] == QLatin1String("--html"))
             return writeHtml(arguments[1].toInt(), arguments[2]);
         QTemporaryDir dir;
+        if (qEnvironmentVariableIsSet("BENCH_KEEP")) dir.setAutoRemove(false);
         if (!arguments.isEmpty() && arguments[0] == QLatin1String("--limit")) {
             const QStringList sizes = arguments.size() > 1 ? arguments.mid(1) : QStringList{QStringLiteral("100"), QStringLiteral("300")};
             for (const QString& size : sizes)
