@@ -17,6 +17,7 @@
 #include "report/reportdevice.h"
 #include "report/reportengine.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -348,8 +349,7 @@ int measureLimit(int pages, const QString& folder)
     {
         ReportEngine engine(definition, rows);
         engine.paginate();
-        QFile nowhere(QDir(folder).filePath(QStringLiteral("recorded.pdf")));
-        nowhere.open(QIODevice::WriteOnly);
+        QBuffer nowhere;  // the recorder writes nothing
         RecordingWriter recorder(&nowhere, operations);
         setUp(recorder, definition);
         QPainter painter(&recorder);
@@ -445,7 +445,6 @@ int main(int argc, char** argv)
         if (arguments.size() == 3 && arguments[0] == QLatin1String("--html"))
             return writeHtml(arguments[1].toInt(), arguments[2]);
         QTemporaryDir dir;
-        if (qEnvironmentVariableIsSet("BENCH_KEEP")) dir.setAutoRemove(false);
         if (!arguments.isEmpty() && arguments[0] == QLatin1String("--limit")) {
             const QStringList sizes = arguments.size() > 1 ? arguments.mid(1) : QStringList{QStringLiteral("100"), QStringLiteral("300")};
             for (const QString& size : sizes)

@@ -85,13 +85,14 @@ AuthorityStore load(const Sources& sources) {
     // and an intermediate the operator trusts is an anchor of its own.
     X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
     const QString system = QStringLiteral("el almacén de autoridades del sistema");
-    const Sources& s = sources;
-    if (!s.systemBundle.path.isEmpty() && (s.systemBundleRequired || s.systemBundle.size >= 0))
-        addCertificates(store.get(), s.systemBundle.path, system);
-    if (!s.systemFolder.isEmpty() && QFileInfo(s.systemFolder).isDir())
-        X509_STORE_load_path(store.get(), QFile::encodeName(s.systemFolder).constData());
-    if (!s.operatorBundle.path.isEmpty())
-        addCertificates(store.get(), s.operatorBundle.path, QStringLiteral("el archivo de autoridades CA_SMTP"));
+    // A machine without the built-in bundle still has the operator's authorities.
+    const FileStamp& systemBundle = sources.systemBundle;
+    if (!systemBundle.path.isEmpty() && (sources.systemBundleRequired || systemBundle.size >= 0))
+        addCertificates(store.get(), systemBundle.path, system);
+    if (!sources.systemFolder.isEmpty() && QFileInfo(sources.systemFolder).isDir())
+        X509_STORE_load_path(store.get(), QFile::encodeName(sources.systemFolder).constData());
+    if (!sources.operatorBundle.path.isEmpty())
+        addCertificates(store.get(), sources.operatorBundle.path, QStringLiteral("el archivo de autoridades CA_SMTP"));
     ERR_clear_error();
     return store;
 }
