@@ -126,9 +126,7 @@ void appendValue(const odbc::Handle& statement, SQLUSMALLINT column, Kind kind, 
     }
 }
 
-}  // namespace
-
-BatchResult runBatch(Connection& connection, const QString& sql, int commandTimeout) {
+BatchResult runOnConnection(Connection& connection, const QString& sql, int commandTimeout) {
     const odbc::Handle statement(SQL_HANDLE_STMT, connection.nativeHandle());
     odbc::check(SQLSetStmtAttr(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
                                reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(0, commandTimeout))), 0),
@@ -160,6 +158,16 @@ BatchResult runBatch(Connection& connection, const QString& sql, int commandTime
         if (result == SQL_NO_DATA) break;
     }
     return batch;
+}
+
+}  // namespace
+
+BatchResult runBatch(Connection& connection, const QString& sql, int commandTimeout) {
+    try {
+        return runOnConnection(connection, sql, commandTimeout);
+    } catch (const DatabaseError& error) {
+        throw connection.statementError(error);
+    }
 }
 
 }  // namespace tresvia

@@ -6,11 +6,10 @@
 namespace tresvia {
 namespace {
 
-DatabaseError withoutSecret(const DatabaseError& error, const QString& secret) {
-    if (secret.isEmpty() || !error.message().contains(secret)) return error;
-    QString message = error.message();
-    message.replace(secret, QStringLiteral("****"));
-    return DatabaseError(message, error.nativeError(), error.sqlState());
+// The driver's text stays whole after the explanation: it is what an operator searches for.
+DatabaseError explained(const QString& explanation, const QString& server, const DatabaseError& error) {
+    const QString named = server.isEmpty() ? QStringLiteral("(no configurado)") : server;
+    return DatabaseError(explanation.arg(named, error.message()), error.nativeError(), error.sqlState());
 }
 
 }  // namespace
@@ -39,6 +38,7 @@ void Connection::open() {
     if (isOpen()) return;
     // A malformed string throws here, with a text that shows none of it.
     const ConnectionSettings settings = parseAdoConnectionString(connectionString_);
+    server_ = settings.dataSource;
     try {
         auto handles = std::make_unique<Handles>();
         odbc::check(SQLSetEnvAttr(handles->environment.get(), SQL_ATTR_ODBC_VERSION,
@@ -57,7 +57,8 @@ void Connection::open() {
         handles->connected = true;
         handles_ = std::move(handles);
     } catch (const DatabaseError& error) {
-        throw withoutSecret(error, settings.password);
+        if (!error.isConnectionFailure()) throw;
+        throw explained(QStringLiteral("No se pudo conectar con el servidor %1: %2"), server_, error);
     }
 }
 
@@ -66,5 +67,11 @@ void Connection::close() { handles_.reset(); }
 bool Connection::isOpen() const { return handles_ != nullptr; }
 
 void* Connection::nativeHandle() { return handles_ ? handles_->connection->get() : nullptr; }
+
+DatabaseError Connection::statementError(const DatabaseError& error) const {
+    const bool lost = error.isConnectionFailure() || (handles_ && odbc::isDead(*handles_->connection));
+    if (!lost) return error;
+    return explained(QStringLiteral("Se perdió la conexión con el servidor %1: %2"), server_, error);
+}
 
 }  // namespace tresvia

@@ -7,6 +7,8 @@
 
 namespace tresvia {
 
+class DatabaseError;
+
 class Connection {
 public:
     Connection();
@@ -25,7 +27,8 @@ public:
     int connectionTimeout() const { return connectionTimeout_; }
 
     // Connects with the current string, never prompting for a login; does nothing when open.
-    // Throws DatabaseError with the driver's or server's text, which never shows the password.
+    // Throws DatabaseError with the driver's or server's text, which never shows the password;
+    // when the server could not be reached, the text says so first and names the server.
     void open();
     void close();
     bool isOpen() const;
@@ -33,9 +36,15 @@ public:
     // The ODBC connection handle (SQLHDBC) for the datasets of this library; null when closed.
     void* nativeHandle();
 
+    // The error of a statement that failed on this connection as it is to be reported: when
+    // the connection itself is gone (the server stopped, the network broke), a line that says
+    // so and names the server, the driver's text after it; any other error unchanged.
+    DatabaseError statementError(const DatabaseError& error) const;
+
 private:
     QString connectionString_;
     QString odbcDriver_ = QStringLiteral("FreeTDS");
+    QString server_;  // as the connection string names it, for messages
     int connectionTimeout_ = 15;
     struct Handles;
     std::unique_ptr<Handles> handles_;

@@ -3,6 +3,7 @@
 #include "data/databaseerror.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace tresvia {
@@ -110,6 +111,30 @@ DataSource parseDataSource(QString text) {
     return source;
 }
 
+// Where the value that starts at `from` ends. A braced value is taken up to the first "};",
+// which covers both the standard form (closing braces doubled) and FreeTDS's (none escaped).
+// A value left open runs to the end of its line, so that nothing of it shows.
+qsizetype valueEnd(const QString& text, qsizetype from) {
+    qsizetype lineEnd = from;
+    while (lineEnd < text.size() && text.at(lineEnd) != u'\n' && text.at(lineEnd) != u'\r') ++lineEnd;
+    if (from == lineEnd) return from;
+    const QChar first = text.at(from);
+    if (first == u'"' || first == u'\'') {
+        for (qsizetype pos = from + 1; pos < lineEnd; ++pos) {
+            if (text.at(pos) != first) continue;
+            if (pos + 1 < lineEnd && text.at(pos + 1) == first) {
+                ++pos;
+                continue;
+            }
+            return pos + 1;
+        }
+        return lineEnd;
+    }
+    const qsizetype stop = text.indexOf(first == u'{' ? QStringLiteral("};") : QStringLiteral(";"), from);
+    if (stop < 0 || stop > lineEnd) return lineEnd;
+    return first == u'{' ? stop + 1 : stop;
+}
+
 bool isFreeTds(const QString& driver) {
     return driver.compare(u"FreeTDS", Qt::CaseInsensitive) == 0 ||
            driver.contains(QLatin1String("libtdsodbc"), Qt::CaseInsensitive);
@@ -162,6 +187,21 @@ QString quoteAdoValue(const QString& value) {
     QString escaped = value;
     escaped.replace(u'"', QStringLiteral("\"\""));
     return u'"' + escaped + u'"';
+}
+
+QString withPasswordsMasked(QString text) {
+    static const QString mask = QStringLiteral("****");
+    // A key stands at the start of the text or after a character that cannot be part of a word:
+    // "OldPwd=" or "XPWD=" are not keys of a connection string.
+    static const QRegularExpression key(QStringLiteral("(?<![\\w])(?:password|pwd)[ \\t]*=[ \\t]*"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    qsizetype from = 0;
+    for (QRegularExpressionMatch match = key.match(text, from); match.hasMatch(); match = key.match(text, from)) {
+        const qsizetype start = match.capturedEnd();
+        text.replace(start, valueEnd(text, start) - start, mask);
+        from = start + mask.size();
+    }
+    return text;
 }
 
 }  // namespace tresvia

@@ -28,4 +28,10 @@ QString odbcConnectionString(const ConnectionSettings& settings, const QString& 
 // A value as it must be written into an ADO connection string so that it reads back unchanged.
 QString quoteAdoValue(const QString& value);
 
+// The text with the value of every Password or PWD key replaced by "****", whether written the
+// ADO way (bare, "..." or '...') or the ODBC way ({...}). The last guard for messages that may
+// echo a connection string: only where a password can stand is anything touched, so ordinary
+// words never lose letters, whatever the password is.
+QString withPasswordsMasked(QString text);
+
 }  // namespace tresvia

@@ -11,6 +11,9 @@ public:
         : Error(std::move(message)), nativeError_(nativeError), sqlState_(std::move(sqlState)) {}
     int nativeError() const noexcept { return nativeError_; }  // SQL Server's error number
     const QString& sqlState() const noexcept { return sqlState_; }
+    // ODBC's class 08, "connection exception": the server could not be reached or the link to
+    // it broke.
+    bool isConnectionFailure() const noexcept { return sqlState_.startsWith(QLatin1String("08")); }
 
 private:
     int nativeError_;

@@ -1,5 +1,7 @@
 #include "data/odbc.h"
 
+#include "data/connectionstring.h"
+
 #include <QRegularExpression>
 #include <vector>
 
@@ -45,6 +47,9 @@ QString withoutDriverPrefixes(QString message) {
     return message.trimmed();
 }
 
+// The driver's text as the program may pass it on.
+QString textOf(const Diagnostic& record) { return withPasswordsMasked(withoutDriverPrefixes(record.message)); }
+
 }  // namespace
 
 Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
@@ -62,15 +67,22 @@ DatabaseError errorFrom(const Handle& handle) {
     const std::vector<Diagnostic> records = diagnostics(handle);
     for (const Diagnostic& record : records) {
         if (record.isError())
-            return DatabaseError(withoutDriverPrefixes(record.message), record.nativeError,
+            return DatabaseError(textOf(record), record.nativeError,
                                  record.sqlState);
     }
     if (!records.empty()) {
         const Diagnostic& first = records.front();
-        return DatabaseError(withoutDriverPrefixes(first.message), first.nativeError,
+        return DatabaseError(textOf(first), first.nativeError,
                              first.sqlState);
     }
     return DatabaseError(QStringLiteral("Error desconocido del controlador ODBC"));
+}
+
+bool isDead(const Handle& connection) {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN result =
+        SQLGetConnectAttr(connection.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(result) && dead == SQL_CD_TRUE;
 }
 
 SQLRETURN check(SQLRETURN result, const Handle& handle) {

@@ -33,8 +33,14 @@ private:
 SQLRETURN check(SQLRETURN result, const Handle& handle);
 
 // The handle's first error record as a DatabaseError, the driver's bracketed prefixes
-// ("[FreeTDS][SQL Server]") removed so the server's own text remains.
+// ("[FreeTDS][SQL Server]") removed so the server's own text remains, and any connection
+// string it echoes without its password.
 DatabaseError errorFrom(const Handle& handle);
+
+// Whether the driver holds the connection for dead. Some failures of a lost connection come
+// with no class 08 state (FreeTDS reports the first statement after the server closed the link
+// as "Unknown error"); the connection's own state tells them apart.
+bool isDead(const Handle& connection);
 
 // The text as the writable UTF-16 buffer that the wide ODBC functions take.
 inline SQLWCHAR* wide(QString& text) {

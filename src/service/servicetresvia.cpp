@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -24,8 +23,6 @@ const QString kCreateQueueTable = QStringLiteral(
 const QString kPriceListFormat = QStringLiteral(
     "IF NOT EXISTS(SELECT FMTNRO FROM SSFMTS WHERE FMTNRO=999) INSERT SSFMTS (FMTNRO,FMTTIT,FMTNME) VALUES "
     "(999,'ListaDePrecios_vendedores','ListaDePrecios_vendedores')");
-
-const QString kMask = QStringLiteral("********");
 
 void printToStandardError(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
 
@@ -79,7 +76,6 @@ void TServiceTresvia::StartUp() {
 
     const ServiceSettings settings = readServiceSettings(QDir(BasePath).filePath(QStringLiteral("CONTROL.INI")));
     for (const QString& warning : settings.warnings) printToStandardError(warning);
-    databasePassword_ = settings.password;
     SenderAddress = settings.senderAddress;
     FixedRecipients = settings.fixedRecipients;
     SenderPassword = settings.senderPassword;
@@ -117,17 +113,7 @@ void TServiceTresvia::CloseLog() { WriteLog(QStringLiteral("Finalizo")); }
 
 QString TServiceTresvia::errorText(const std::exception& error) const {
     const auto* own = dynamic_cast<const Error*>(&error);
-    QString text = own ? own->message() : QString::fromUtf8(error.what());
-    QStringList secrets;
-    for (const QString& secret : {databasePassword_, SenderPassword}) {
-        if (secret.isEmpty()) continue;
-        // The quoted form first: an echoed connection string holds that one.
-        secrets << quoteAdoValue(secret) << secret;
-    }
-    // Longest first, so a password that holds the other one is masked whole.
-    std::sort(secrets.begin(), secrets.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& secret : secrets) text.replace(secret, kMask);
-    return text;
+    return withPasswordsMasked(own ? own->message() : QString::fromUtf8(error.what()));
 }
 
 void TServiceTresvia::openStatement(const QString& sql) {

@@ -34,8 +34,8 @@ public:
     bool ProcessQueue();
     void WriteLog(const QString& line);
     void CloseLog();
-    // The error's text as the log may show it: a password that the driver or the server echoed
-    // is masked.
+    // The error's text as the log may show it. No text the program builds holds a password;
+    // should a driver or server echo a connection string, its password is masked.
     QString errorText(const std::exception& error) const;
 
     Query EXEC;
@@ -62,7 +62,6 @@ private:
     ServiceControl& control_;
     QueuePass queuePass_;
     QString baseFolder_;
-    QString databasePassword_;
 };
 
 }  // namespace tresvia

@@ -4,6 +4,7 @@
 #include "data/databaseerror.h"
 #include "data/query.h"
 #include "server.h"
+#include "support/qstringprinting.h"
 #include "support/testdatabase.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,34 @@ TEST(Connection, DriverErrorsNeverShowThePassword) {
     }
 }
 
+// Whatever the password, the driver's text reaches the caller whole, after a line that names
+// the server.
+TEST(Connection, ARefusedConnectionNamesTheServerAndKeepsTheDriversText) {
+    for (const char* password : {"x", "e", "Error", "server"}) {
+        Connection connection;
+        connection.setConnectionString(
+            adoString(QStringLiteral("127.0.0.1,1"), QString::fromUtf8(password), QStringLiteral("erp")));
+        try {
+            connection.open();
+            ADD_FAILURE() << "nothing listens on port 1";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("No se pudo conectar con el servidor 127.0.0.1,1: "
+                                                      "Unable to connect: Adaptive Server is unavailable or does not exist"))
+                << password;
+            EXPECT_TRUE(error.isConnectionFailure()) << qPrintable(error.sqlState());
+        }
+    }
+    Connection unnamed;
+    unnamed.setConnectionString(QStringLiteral("User ID=sa;Password=x"));
+    try {
+        unnamed.open();
+        ADD_FAILURE() << "no server to reach";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("No se pudo conectar con el servidor (no configurado): Unable to connect to data source"));
+    }
+}
+
 TEST(Connection, ADatasetOpenedBeforeAnyConnectionStringFails) {
     Connection connection;
     Query query(connection);
@@ -107,7 +136,18 @@ TEST(Connection, ALostConnectionFailsTheNextDataset) {
     connection.setConnectionString(database.adoConnectionString());
     ASSERT_EQ(selectOne(connection), 1);
     database.stopServer();
-    EXPECT_THROW(selectOne(connection), DatabaseError);
+    // The first statement after the server closed the link gets FreeTDS's "Unknown error", the
+    // next ones "Communication link failure": both are a lost connection.
+    const QString lost = QStringLiteral("Se perdió la conexión con el servidor 127.0.0.1,%1: ").arg(database.port());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            selectOne(connection);
+            ADD_FAILURE() << "the server is gone";
+        } catch (const DatabaseError& error) {
+            EXPECT_TRUE(error.message().startsWith(lost)) << attempt << ": " << error.what();
+            EXPECT_GT(error.message().size(), lost.size()) << "the driver's text is missing";
+        }
+    }
 }
 
 }  // namespace

@@ -91,5 +91,31 @@ TEST(ConnectionString, QuotedValuesReadBackUnchanged) {
     }
 }
 
+TEST(ConnectionString, MasksPasswordValuesAndNothingElse) {
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        // Echoed connection strings, ADO and ODBC, whatever the quoting.
+        {"Login failed; Persist Security Info=True; User ID=sa;Password=\"pw;1\";Data Source=h",
+         "Login failed; Persist Security Info=True; User ID=sa;Password=****;Data Source=h"},
+        {"DRIVER={FreeTDS};SERVER=h;UID=sa;PWD={a;b}c};DATABASE=d", "DRIVER={FreeTDS};SERVER=h;UID=sa;PWD=****;DATABASE=d"},
+        {"DRIVER={X};PWD={x}}}};UID=u", "DRIVER={X};PWD=****;UID=u"},
+        {"uid=u; pwd = 'it''s' ;server=h", "uid=u; pwd = **** ;server=h"},
+        {"PASSWORD=a;Pwd=b", "PASSWORD=****;Pwd=****"},
+        {"Password=;UID=u", "Password=****;UID=u"},
+        // A value left open hides the rest of its line, and only that.
+        {"PWD={abc\nnext line", "PWD=****\nnext line"},
+        {"Password=\"abc", "Password=****"},
+        // Words are never touched, nor keys that only end like one.
+        {"Unable to connect: Adaptive Server is unavailable or does not exist",
+         "Unable to connect: Adaptive Server is unavailable or does not exist"},
+        {"Password expired for user 'sa'", "Password expired for user 'sa'"},
+        {"OldPwd=abc;PasswordHint=x", "OldPwd=abc;PasswordHint=x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withPasswordsMasked(QString::fromUtf8(c.text)).toStdString(), c.masked) << c.text;
+}
+
 }  // namespace
 }  // namespace tresvia

@@ -1,5 +1,6 @@
 // The service program itself, run against the SQL Server stand-in.
 #include "platform/windows1252.h"
+#include "support/qstringprinting.h"
 #include "support/testdatabase.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 using namespace tresvia;
+using tresvia::test::standinExecutable;
 using tresvia::test::TestDatabase;
 using namespace std::chrono_literals;
 
@@ -73,13 +76,16 @@ protected:
             process_.kill();
             process_.waitForFinished(kDeadlineMs);
         }
+        const QStringList written = logLines() << standardError();
+        for (const QString& text : written)
+            EXPECT_FALSE(text.contains(TestDatabase::kPassword)) << qPrintable(text);
     }
 
-    // CONTROL.INI as a Windows editor saves it, pointing at the stand-in.
-    QByteArray settings(const QString& password = TestDatabase::kPassword) const {
-        return toWindows1252(QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
-                                 .arg(database_.port())
-                                 .arg(TestDatabase::kUser, password, database_.databaseName()));
+    // CONTROL.INI as a Windows editor saves it, pointing at the stand-in unless told otherwise.
+    QByteArray settings(const QString& password = TestDatabase::kPassword, QString server = {}) const {
+        if (server.isEmpty()) server = QStringLiteral("127.0.0.1,%1").arg(database_.port());
+        return toWindows1252(QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
+                                 .arg(server, TestDatabase::kUser, password, database_.databaseName()));
     }
     void writeSettings(const QByteArray& contents,
                        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
@@ -140,6 +146,17 @@ protected:
         EXPECT_EQ(lines[1], "Finalizo");
         EXPECT_FALSE(lines[2].isEmpty());
     }
+    // A database server that went away while the service ran: the last line says so, names the
+    // server and keeps the driver's text, in the log and on standard error alike.
+    void expectEndedByALostConnection(std::uint16_t port) {
+        expectEndedByTheDatabase("Empezo");
+        const QString lost = QStringLiteral("Se perdió la conexión con el servidor 127.0.0.1,%1: ").arg(port);
+        const QString last = logLines().value(2);
+        EXPECT_TRUE(last.startsWith(lost)) << qPrintable(last);
+        EXPECT_GT(last.size(), lost.size()) << "the driver's text is missing";
+        EXPECT_FALSE(last.contains('*')) << qPrintable(last);
+        EXPECT_TRUE(standardError().endsWith(last + "\n")) << qPrintable(standardError());
+    }
 
     TestDatabase database_;
     QTemporaryDir base_;
@@ -178,12 +195,42 @@ TEST_F(ServiceProgram, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
     for (const QString& text : written) EXPECT_FALSE(text.contains("Wrong.Pass9")) << qPrintable(text);
 }
 
-TEST_F(ServiceProgram, ALostDatabaseEndsTheRunAfterFinalizo) {
+// Passwords that are letters and words of the driver's text: that text comes through whole,
+// after a line that names the server.
+TEST_F(ServiceProgram, ARefusedConnectionAtStartUpNamesTheServerWhateverThePassword) {
+    const QString refused = QStringLiteral("No se pudo conectar con el servidor 127.0.0.1,1: "
+                                           "Unable to connect: Adaptive Server is unavailable or does not exist");
+    for (const char* password : {"x", "e", "Error", "server"}) {
+        SCOPED_TRACE(password);
+        writeSettings(settings(password, QStringLiteral("127.0.0.1,1")));
+        start();
+        EXPECT_EQ(exitCode(), 1);
+        EXPECT_EQ(logLines(), QStringList({"Error" + refused, "Finalizo", refused}));
+        EXPECT_TRUE(standardError().endsWith(refused + "\n")) << qPrintable(standardError());
+    }
+}
+
+TEST_F(ServiceProgram, ADatabaseServerThatClosesTheLinkIsNamedAsALostConnection) {
     writeSettings(settings());
     start();
     ASSERT_TRUE(waitForLog({"Empezo"}));
     database_.stopServer();
-    expectEndedByTheDatabase("Empezo");
+    expectEndedByALostConnection(database_.port());
+}
+
+TEST_F(ServiceProgram, AKilledDatabaseServerIsNamedAsALostConnection) {
+    QProcess standin;
+    standin.start(standinExecutable(), {"--port", "0", "--database", QString::fromStdString(database_.databaseFile()),
+                                        "--user", TestDatabase::kUser, "--password", "e"});
+    ASSERT_TRUE(standin.waitForReadyRead(kDeadlineMs)) << "the stand-in did not start";
+    const auto port = static_cast<std::uint16_t>(standin.readLine().trimmed().toUInt());
+    ASSERT_NE(port, 0);
+    writeSettings(settings("e", QStringLiteral("127.0.0.1,%1").arg(port)));
+    start();
+    ASSERT_TRUE(waitForLog({"Empezo"})) << qPrintable(logLines().join('|'));
+    standin.kill();
+    ASSERT_TRUE(standin.waitForFinished(kDeadlineMs));
+    expectEndedByALostConnection(port);
 }
 
 TEST_F(ServiceProgram, APauseStopsThePollingUntilContinue) {

@@ -62,18 +62,17 @@ TEST_F(ServiceRun, AStopIsSeenOnlyOnceThePassThatWasRunningHasFinished) {
     EXPECT_TRUE(QDir(base_.filePath("PDF")).exists());
 }
 
-TEST_F(ServiceRun, AnErrorOutOfAPassFollowsFinalizoWithThePasswordsMasked) {
+TEST_F(ServiceRun, AnErrorOutOfAPassFollowsFinalizoWithEchoedPasswordsMasked) {
     EXPECT_FALSE(run([](TServiceTresvia& service) -> bool {
-        throw Error("Login failed; " + service.ConnectionString + "; mail login mail-pw refused");
+        throw Error("Login failed; " + service.ConnectionString + "; DRIVER={FreeTDS};PWD={pw;1};UID=sa");
     }));
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('|'));
     EXPECT_EQ(lines[1], "Finalizo");
     EXPECT_TRUE(lines[2].startsWith("Login failed; Provider=SQLOLEDB.1;")) << qPrintable(lines[2]);
-    for (const QString& line : lines) {
-        EXPECT_FALSE(line.contains("pw;1")) << qPrintable(line);
-        EXPECT_FALSE(line.contains("mail-pw")) << qPrintable(line);
-    }
+    EXPECT_TRUE(lines[2].contains("Password=****;Data Source=127.0.0.1,1;")) << qPrintable(lines[2]);
+    EXPECT_TRUE(lines[2].endsWith("; DRIVER={FreeTDS};PWD=****;UID=sa")) << qPrintable(lines[2]);
+    for (const QString& line : lines) EXPECT_FALSE(line.contains("pw;1")) << qPrintable(line);
 }
 
 TEST_F(ServiceRun, ARequestEndsTheWaitForAnEmptyQueueAtOnce) {
