@@ -66,8 +66,7 @@ bool PrintAgingReport(const AgingRequest& request, const QString& fileName) {
     Query query(fmDataM().SrvConnection);
     if (!RunAgingQuery(query, request))
         return false;
-    AgingReport aging(request, ReadAgingLines(query, request.parameters.detail));
-    query.close();
+    AgingReport aging(request, query.takeRows());
     aging.report().setDeviceType(QStringLiteral("PDFFile"));
     aging.report().setFileName(fileName);
     aging.report().print();
