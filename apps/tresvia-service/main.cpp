@@ -1,6 +1,7 @@
 // The service program: runs ServiceTresvia under systemd or in the foreground, or registers
 // and removes it as a systemd service.
 #include "aging/runagingreport.h"
+#include "context/contextglobals.h"
 #include "context/librarymessage.h"
 #include "data/fmdatam.h"
 #include "platform/basefolder.h"
@@ -38,7 +39,10 @@ DocumentProducers documentProducers(TServiceTresvia& service, const QString& pdf
         RenderTemplate(templateName, destination, copies, fieldNames, values, equalities,
                        {pdfFolder, service.CurrentNumber, [&service](const QString& line) { service.WriteLog(line); }});
     };
-    producers.runAgingReport = [pdfFolder](const QString& salesperson) { RunAgingReport(salesperson, pdfFolder); };
+    // Aged as of the day the salesperson asks, however long the service has been running.
+    producers.runAgingReport = [pdfFolder](const QString& salesperson) {
+        RunAgingReport(salesperson, pdfFolder, ErpDateTime::now());
+    };
     return producers;
 }
 
@@ -91,9 +95,14 @@ int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     // Documents are painted, which needs a GUI application even without a display. It comes
     // after the host, so that the control signals are blocked before any thread exists.
     HeadlessApplication application(argc, argv);
+    const QString baseFolder = commandLine.baseFolder.isEmpty() ? defaultBaseFolder() : commandLine.baseFolder;
+    // The library's context before anything else: its folders below the base folder, the
+    // working date and the ERP's locale for every date and number the documents print.
+    setProgramFolder(QDir(baseFolder).absolutePath());
+    InitContext();
     ServiceControl control([&host](ServiceState state) { host.reportState(state); });
     TServiceTresvia service(fmDataM().SrvConnection, control, queuePass);
-    if (!commandLine.baseFolder.isEmpty()) service.setBaseFolder(commandLine.baseFolder);
+    service.setBaseFolder(baseFolder);
     // The library's message boxes become log lines: nobody is there to press a button.
     setMessagePresenter(std::make_shared<LogMessagePresenter>([&service](const QString& line) { service.WriteLog(line); }));
     const int exitCode = host.run(control, [&service] { return service.ServiceExecute() ? 0 : 1; });

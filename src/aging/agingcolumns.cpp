@@ -4,16 +4,14 @@ namespace tresvia {
 
 namespace {
 
-// Where the first amount column starts and how far apart the columns are, per layout. The
-// percentages sit on their own grid under the report summary.
+// Where the first amount column starts and how far apart the columns are, per layout. A
+// column's percentage shares its box, so that its right edge lines up with the amounts'.
 struct ColumnGrid {
     double left;
-    double percentageLeft;
     double step;
-    double percentageStep;
 };
-constexpr ColumnGrid detailedGrid{3.6875, 4.1563, 0.9167, 0.9166};
-constexpr ColumnGrid summaryGrid{2.75, 3.2813, 1.0625, 1.0624};
+constexpr ColumnGrid detailedGrid{3.6875, 0.9167};
+constexpr ColumnGrid summaryGrid{2.75, 1.0625};
 
 }  // namespace
 
@@ -35,13 +33,11 @@ AgingColumnArrangement ArrangeColumns(AgingDetail layout, const AgingColumnFlags
     const ColumnGrid& grid = layout == AgingDetail::Detailed ? detailedGrid : summaryGrid;
     AgingColumnArrangement arrangement;
     double x = grid.left;
-    double p = grid.percentageLeft;
     for (int column = 0; column < AgingColumnCount; ++column) {
         if (!printed[column])
             continue;
-        arrangement.columns[column] = {true, x, p};
+        arrangement.columns[column] = {true, x};
         x += grid.step;
-        p += grid.percentageStep;
     }
     arrangement.totalLeft = x;
     return arrangement;

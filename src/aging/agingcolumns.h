@@ -21,8 +21,7 @@ AgingColumnHeaders AgingHeaders(const AgingParameters& parameters);
 // position (its edges are 0).
 struct AgingColumnPlacement {
     bool visible = false;
-    double left = 0.0;            // every item of the column but its percentage
-    double percentageLeft = 0.0;  // the percentage under the report summary
+    double left = 0.0;  // every item of the column, its percentage included
 };
 struct AgingColumnArrangement {
     std::array<AgingColumnPlacement, AgingColumnCount> columns;

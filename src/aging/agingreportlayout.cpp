@@ -62,16 +62,12 @@ double AddAgingPageHeader(Band& band, const AgingTitles& titles, const AgingHead
 void ApplyAgingColumns(ReportDefinition& definition, const AgingColumnArrangement& arrangement) {
     for (int column = 0; column < AgingColumnCount; ++column) {
         const AgingColumnPlacement& placement = arrangement.columns[column];
-        for (Item* item : definition.items(AgingColumnItems(column))) {
-            item->visible = placement.visible;
-            if (placement.visible)
-                item->left = inches(placement.left);
-        }
-        for (Item* item : definition.items(AgingPercentageItem(column))) {
-            item->visible = placement.visible;
-            if (placement.visible)
-                item->left = inches(placement.percentageLeft);
-        }
+        for (const QString& name : {AgingColumnItems(column), AgingPercentageItem(column)})
+            for (Item* item : definition.items(name)) {
+                item->visible = placement.visible;
+                if (placement.visible)
+                    item->left = inches(placement.left);
+            }
     }
     for (Item* item : definition.items(AgingTotalItems()))
         item->left = inches(arrangement.totalLeft);

@@ -2,6 +2,7 @@
 
 #include "aging/agingreport.h"
 #include "aging/agingrequest.h"
+#include "context/contextglobals.h"
 #include "data/fmdatam.h"
 #include "data/query.h"
 #include "platform/error.h"
@@ -48,13 +49,16 @@ QString AgingReportFileName(const QString& pdfFolder, const QString& salesperson
                                     QStringLiteral(".pdf"));
 }
 
-QString RunAgingReport(const QString& salesperson, const QString& pdfFolder) {
+QString RunAgingReport(const QString& salesperson, const QString& pdfFolder, const ErpDateTime& requestDate) {
     const QString fileName = AgingReportFileName(pdfFolder, salesperson);
     // Without it the first font would end the process instead of failing this one request.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         throw Error(
             QStringLiteral("No se puede imprimir el análisis de vencimiento sin la "
                            "aplicación gráfica"));
+    // A service runs for weeks: its request is aged as of the day it is made, not as of the
+    // day the program started.
+    contextGlobals().workingDate = requestDate;
     const AgingRequest request = ServiceAgingRequest(salesperson);
     Query query(fmDataM().SrvConnection);
     if (!RunAgingQuery(query, request))

@@ -1,5 +1,6 @@
 #include "context/contextglobals.h"
 
+#include "context/erplocale.h"
 #include "context/registrylocations.h"
 
 #include <QDir>
@@ -75,6 +76,7 @@ void InitUtilityDefaults() {
 }
 
 void InitContext(const ScreenFacts& screen) {
+    pinErpLocale();
     InitContextDefaults(screen);
     InitRegistryLocations();
     InitUtilityDefaults();

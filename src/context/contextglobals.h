@@ -76,7 +76,9 @@ QString withTrailingSeparator(const QString& folder);
 bool isLargeScreen(int width, int height);
 
 // The start-up steps, in the order they must run: context defaults, registry locations
-// (registrylocations.h), utility defaults. InitContext runs all three.
+// (registrylocations.h), utility defaults. InitContext runs all three, after pinning the ERP's
+// locale (erplocale.h); every program calls it once at start, after setProgramFolder when its
+// folders are not the user's.
 void InitContextDefaults(const ScreenFacts& screen = {});
 void InitUtilityDefaults();
 void InitContext(const ScreenFacts& screen = {});

@@ -669,7 +669,8 @@ struct ReportEngine::Private {
             painter_.setPen(resolved.pen);
             const Item& item = *resolved.item;
             if (!item.wordWrap) {
-                paintLine(text, item.alignment, f, box, box.top() + f.ascent);
+                const QString fitting = fitText(text, box.width(), f.metrics, item.alignment == Alignment::Right);
+                paintLine(fitting, item.alignment, f, box, box.top() + f.ascent);
                 return;
             }
             double baseline = box.top() + f.ascent;

@@ -31,4 +31,22 @@ QStringList wrapText(const QString& text, double width, const QFontMetricsF& met
     return lines;
 }
 
+QString fitText(const QString& text, double width, const QFontMetricsF& metrics, bool keepEnd)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // Widths grow with the characters taken, so the longest part that fits is found by halving.
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    const auto part = [&](qsizetype size) { return keepEnd ? text.right(size) : text.left(size); };
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(part(middle)) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return part(low);
+}
+
 }  // namespace tresvia

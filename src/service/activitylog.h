@@ -1,12 +1,11 @@
-// The activity log of one run: its lines in memory and in HISTORIAL.TXT as ANSI text, each line
-// ended by CR LF. A run starts the file afresh with its first line. Each further line is
-// appended and flushed rather than rewriting the whole file, yet the file always ends up with
-// the bytes a rewrite of every line would leave, even after a failed write.
+// The activity log of one run: HISTORIAL.TXT as ANSI text, each line ended by CR LF. A run
+// starts the file afresh with its first line; every further line is appended. Nothing is kept
+// once it is in the file, so a service that runs for months holds no more than the line at
+// hand.
 #pragma once
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 namespace tresvia {
 
@@ -14,19 +13,18 @@ class ActivityLog {
 public:
     // Begins a run's log in the file at path; the file is replaced when the first line is written.
     void start(const QString& path);
-    // Keeps the line and brings the file up to date. Throws Error when the file cannot be
-    // written; the line stays in the log and reaches the file with the next write that succeeds.
+    // Adds the line to the file. The file is opened for each line and closed again, so that an
+    // operator who truncates it or moves it away (log rotation) finds the next line at the
+    // start of a file at that path. Throws Error when the file cannot be written; what did not
+    // reach the file goes out ahead of the next line that can be written.
     void write(const QString& line);
-    // Forgets the lines and lets go of the file.
+    // Forgets what is pending and lets go of the file.
     void release();
-
-    const QStringList& lines() const { return lines_; }
 
 private:
     QString path_;
-    QStringList lines_;
-    QFile file_;
-    qsizetype linesInFile_ = 0;
+    bool replaceFile_ = false;
+    QByteArray pending_;
 };
 
 }  // namespace tresvia

@@ -32,31 +32,24 @@ TEST(AgingColumns, PrintedColumnsArePackedFromTheLeft) {
         AgingDetail layout;
         std::vector<int> unticked;
         std::array<double, AgingColumnCount> left;  // 0 for a hidden column
-        std::array<double, AgingColumnCount> percentageLeft;
         double totalLeft;
     };
-    const double d = 0.9167, dp = 0.9166, s = 1.0625, sp = 1.0624;
+    const double d = 0.9167, s = 1.0625;
     const Case cases[] = {
         {AgingDetail::Detailed,
          {},
          {3.6875, 3.6875 + d, 3.6875 + 2 * d, 3.6875 + 3 * d, 3.6875 + 4 * d, 3.6875 + 5 * d,
           3.6875 + 6 * d, 3.6875 + 7 * d, 3.6875 + 8 * d},
-         {4.1563, 4.1563 + dp, 4.1563 + 2 * dp, 4.1563 + 3 * dp, 4.1563 + 4 * dp,
-          4.1563 + 5 * dp, 4.1563 + 6 * dp, 4.1563 + 7 * dp, 4.1563 + 8 * dp},
          3.6875 + 9 * d},
         {AgingDetail::Detailed,
          {Range2Column, Range3Column},
          {3.6875, 3.6875 + d, 0, 0, 3.6875 + 2 * d, 3.6875 + 3 * d, 3.6875 + 4 * d,
           3.6875 + 5 * d, 3.6875 + 6 * d},
-         {4.1563, 4.1563 + dp, 0, 0, 4.1563 + 2 * dp, 4.1563 + 3 * dp, 4.1563 + 4 * dp,
-          4.1563 + 5 * dp, 4.1563 + 6 * dp},
          3.6875 + 7 * d},
         {AgingDetail::Summary,
          {NotDueColumn, DueColumn},
          {0, 2.75, 2.75 + s, 2.75 + 2 * s, 2.75 + 3 * s, 2.75 + 4 * s, 2.75 + 5 * s,
           2.75 + 6 * s, 0},
-         {0, 3.2813, 3.2813 + sp, 3.2813 + 2 * sp, 3.2813 + 3 * sp, 3.2813 + 4 * sp,
-          3.2813 + 5 * sp, 3.2813 + 6 * sp, 0},
          2.75 + 7 * s},
     };
     for (const Case& c : cases) {
@@ -69,7 +62,6 @@ TEST(AgingColumns, PrintedColumnsArePackedFromTheLeft) {
             const AgingColumnPlacement& placed = arrangement.columns[column];
             EXPECT_EQ(placed.visible, printed[column]) << column;
             EXPECT_NEAR(placed.left, c.left[column], 1e-9) << column;
-            EXPECT_NEAR(placed.percentageLeft, c.percentageLeft[column], 1e-9) << column;
         }
         EXPECT_NEAR(arrangement.totalLeft, c.totalLeft, 1e-9);
     }

@@ -10,6 +10,7 @@
 #include "data/query.h"
 #include "platform/error.h"
 #include "support/testdatabase.h"
+#include "report/pdfreader.h"
 
 #include "support/qstringprinting.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 // The fixture's receivables are laid out around this day.
 const QDate cutOff(2024, 3, 31);
+const ErpDateTime asOfCutOff = ErpDateTime::fromDateAndTime(cutOff, QTime(10, 30));
 
 QString pdfText(const QString& file, int page = 0) {
     QStringList arguments{QStringLiteral("-layout")};
@@ -70,7 +72,9 @@ protected:
     }
 
     // Prints a request on the form's road (any parameters) into the folder; the file's text.
-    QString print(const AgingParameters& parameters) {
+    QString print(const AgingParameters& parameters) { return pdfText(printFile(parameters)); }
+
+    QString printFile(const AgingParameters& parameters) {
         const AgingRequest request = PrepareAgingRequest(
             parameters, {QStringLiteral("TEST"), ErpDateTime::fromDate(cutOff)},
             [](const QString&) { return QString(); }, RegIdEmpresa());
@@ -81,7 +85,7 @@ protected:
         aging.report().setDeviceType(QStringLiteral("PDFFile"));
         aging.report().setFileName(file);
         aging.report().print();
-        return pdfText(file);
+        return file;
     }
 
     QStringList folderFiles() const { return QDir(folder.path()).entryList(QDir::Files); }
@@ -94,14 +98,19 @@ protected:
 }  // namespace
 
 TEST_F(AgingReportTest, ServiceRunPrintsTheSalespersonsClientsWithTheirSums) {
-    const QString file = RunAgingReport(QStringLiteral("01"), folder.path());
+    // The day the service started: the request is aged as of its own date instead, so C002's
+    // balances are those that stand on the cut-off day.
+    contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2008, 7, 1));
+    const QString file = RunAgingReport(QStringLiteral("01"), folder.path(), asOfCutOff);
+    EXPECT_EQ(contextGlobals().workingDate.date(), cutOff);
     EXPECT_EQ(file, folder.filePath(QStringLiteral("Analisis_De_Vencimiento_01.pdf")));
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("Analisis_De_Vencimiento_01.pdf")});
 
     const QString text = pdfText(file);
     EXPECT_TRUE(text.contains(
         QStringLiteral("Vendedor: 01 - Cuentas: Vencidas - Det. de Cuentas: Detalladas")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Análisis de cuentas Vencidas al ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Análisis de cuentas Vencidas al ") +
+                              QLocale().toString(cutOff, QLocale::ShortFormat)));
     for (const char* header :
          {"Por Vencer", "1 - 90", "91 - 180", "1081 - 1440", "1441 ó más", "Vencidas"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(header))) << header;
@@ -198,6 +207,78 @@ TEST_F(AgingReportTest, UntickedColumnsLeaveTheTotalsAndPercentages) {
     }
 }
 
+namespace {
+
+// The right edges of the words on the line of `caption` (the last such line), left to right,
+// after the caption itself; only words that hold a decimal point, or only "%".
+std::vector<double> rightEdgesOnLine(const std::vector<test::PdfWord>& words, const QString& caption,
+                                     const QString& wanted) {
+    const test::PdfWord* line = nullptr;
+    for (const test::PdfWord& word : words)
+        if (word.text == caption && (!line || word.page > line->page || (word.page == line->page && word.top > line->top)))
+            line = &word;
+    std::vector<test::PdfWord> found;
+    if (!line)
+        return {};
+    for (const test::PdfWord& word : words)
+        if (word.page == line->page && std::abs(word.top - line->top) < 2 && word.left > line->right &&
+            (wanted == "%" ? word.text == wanted : word.text.contains(u'.')))
+            found.push_back(word);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+    std::vector<double> edges;
+    for (const test::PdfWord& word : found)
+        edges.push_back(word.right);
+    return edges;
+}
+
+}  // namespace
+
+// Each share stands under its own column: its right edge is that of the column's grand sum.
+TEST_F(AgingReportTest, PercentagesLineUpWithTheirColumnsSums) {
+    for (AgingDetail detail : {AgingDetail::Detailed, AgingDetail::Summary}) {
+        SCOPED_TRACE(detail == AgingDetail::Detailed ? "detailed" : "summary");
+        AgingParameters parameters = ServiceAgingParameters(QStringLiteral("01"), cutOff);
+        parameters.detail = detail;
+        const std::vector<test::PdfWord> words = test::pdfWords(printFile(parameters));
+        const std::vector<double> sums = rightEdgesOnLine(
+            words, detail == AgingDetail::Detailed ? QStringLiteral("Transacciones:") : QStringLiteral("Totales..."),
+            QStringLiteral("."));
+        const std::vector<double> percentages = rightEdgesOnLine(words, QStringLiteral("Porcentajes..."), QStringLiteral("%"));
+        ASSERT_EQ(sums.size(), 10u);  // nine columns and the total
+        ASSERT_EQ(percentages.size(), 9u);
+        for (std::size_t column = 0; column < percentages.size(); ++column)
+            EXPECT_NEAR(percentages[column], sums[column], 1.0) << "column " << column;
+    }
+}
+
+// A client name as long as the column allows stays in its box in both layouts: in the
+// detailed client header it stops before "Teléfonos:", in the summary before the first amount.
+TEST_F(AgingReportTest, ALongClientNameStaysInItsBox) {
+    const QString name = QStringLiteral("DISTRIBUIDORA DE VIVERES Y CHARCUTERIA LOS ANDES DEL SUR, CA");
+    ASSERT_EQ(name.size(), 60);
+    db.execute(("INSERT INTO SACLIE (CodClie, Descrip, Clase) VALUES ('LN01', '" + name + "', 'K')").toStdString());
+    db.execute("INSERT INTO SAACXC (CodClie, TipoCxc, NumeroD, Document, FechaE, FechaV, Saldo, CodVend, CodOper) "
+               "VALUES ('LN01', '10', 'L-1', 'Doc', '2024-01-01', '2024-04-15', 123.45, 'LN', 'OPA')");
+    for (AgingDetail detail : {AgingDetail::Detailed, AgingDetail::Summary}) {
+        SCOPED_TRACE(detail == AgingDetail::Detailed ? "detailed" : "summary");
+        AgingParameters parameters = ServiceAgingParameters(QStringLiteral("LN"), cutOff);
+        parameters.detail = detail;
+        const std::vector<test::PdfWord> words = test::pdfWords(printFile(parameters));
+        const test::PdfWord first = test::findWord(words, QStringLiteral("DISTRIBUIDORA"));
+        ASSERT_EQ(first.page, 1);
+        // What stands right of the name on its line: the phone caption, or the amount.
+        const test::PdfWord next = test::findWord(
+            words, detail == AgingDetail::Detailed ? QStringLiteral("Teléfonos:") : QStringLiteral("123.45"));
+        ASSERT_EQ(next.page, 1);
+        ASSERT_NEAR(next.top, first.top, 2.0);
+        for (const test::PdfWord& word : words) {
+            if (std::abs(word.top - first.top) < 2.0 && word.left >= first.left && word.left < next.left) {
+                EXPECT_LT(word.right, next.left) << word.text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(AgingReportTest, SummaryLayoutPrintsOneLinePerClient) {
     AgingParameters parameters = ServiceAgingParameters(QStringLiteral("01"), cutOff);
     parameters.detail = AgingDetail::Summary;
@@ -222,7 +303,7 @@ TEST_F(AgingReportTest, PageFootersCarryTheSumsSoFar) {
                 "CodVend, CodOper) VALUES " +
                 rows.join(QLatin1Char(',')))
                    .toStdString());
-    const QString file = RunAgingReport(QStringLiteral("PF"), folder.path());
+    const QString file = RunAgingReport(QStringLiteral("PF"), folder.path(), asOfCutOff);
     const int pages = static_cast<int>(pdfText(file).count(QLatin1Char('\f')));
     ASSERT_GT(pages, 1);
     int linesSoFar = 0;
@@ -248,7 +329,7 @@ TEST_F(AgingReportTest, NoOpenDocumentsWriteNoFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("older");
     file.close();
-    EXPECT_EQ(RunAgingReport(QStringLiteral("03"), folder.path()), QString());
+    EXPECT_EQ(RunAgingReport(QStringLiteral("03"), folder.path(), asOfCutOff), QString());
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("Analisis_De_Vencimiento_03.pdf")});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("older"));
@@ -275,7 +356,7 @@ TEST_F(AgingReportTest, CodesThatLeaveTheFolderAreRefused) {
                     .arg(code)
                     .toStdString());
         try {
-            RunAgingReport(code, pdfFolder);
+            RunAgingReport(code, pdfFolder, asOfCutOff);
             ADD_FAILURE() << "accepted " << code.toStdString();
         } catch (const Error& error) {
             // Refused for its name, not stopped later by the database or a missing folder.
@@ -303,7 +384,7 @@ TEST(AgingLayoutTest, UntickedColumnsVanishAndTheRestMoveLeft) {
     ASSERT_EQ(fourth.size(), 9u);
     for (const Item* item : fourth)
         EXPECT_NEAR(item->left, inches(3.6875 + 2 * 0.9167), 1e-9);
-    EXPECT_NEAR(layout.item(AgingPercentageItem(Range4Column))->left, inches(4.1563 + 2 * 0.9166),
+    EXPECT_NEAR(layout.item(AgingPercentageItem(Range4Column))->left, inches(3.6875 + 2 * 0.9167),
                 1e-9);
     for (const Item* item : layout.items(AgingTotalItems()))
         EXPECT_NEAR(item->left, inches(3.6875 + 7 * 0.9167), 1e-9);

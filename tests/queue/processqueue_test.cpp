@@ -197,6 +197,14 @@ TEST_F(ProcessQueueTest, DeletesEveryOrderRowOfAnOrderThatDoesNotExist) {
     EXPECT_EQ(status(order), "A");
     EXPECT_TRUE(renders.isEmpty());
     EXPECT_TRUE(mail->messages().isEmpty());
+
+    // A number that could not name a file is no different when there is no such order.
+    db.execute("DELETE FROM DOCUMENTOSEMAIL");
+    log.clear();
+    queue("E", "../99");
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(log, QStringList{"NumeroD: ../99"});
+    EXPECT_EQ(rowCount(), "0");
 }
 
 TEST_F(ProcessQueueTest, SendsASalespersonsPriceList) {

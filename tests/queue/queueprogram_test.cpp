@@ -1,12 +1,15 @@
-// The service program sending a queued order through its settings: the SMTP host, port and
+// The service program sending queued documents through its settings: the SMTP host, port and
 // extra authority come from CONTROL.INI.
 #include "platform/windows1252.h"
+#include "report/pdfreader.h"
 #include "support/qstringprinting.h"
 #include "support/mail/mailserver.h"
 #include "support/testdatabase.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
@@ -31,55 +34,111 @@ QStringList logLines(const QString& path) {
     return lines;
 }
 
-TEST(QueueProgram, SendsAQueuedOrderWithTheConfiguredServer) {
+class QueueProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(base.isValid());
+        database.execute(
+            "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
+            "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
+            "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+        QFile settings(QDir(base.path()).filePath("CONTROL.INI"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(toWindows1252(
+            QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\nEMAIL=%5\r\n"
+                           "DESTINATARIOS=gerencia@tresvia.test\r\nCLAVE=%6\r\nSERVIDOR_SMTP=localhost\r\n"
+                           "PUERTO_SMTP=%7\r\nCA_SMTP=%8\r\nESPERA_MS=20\r\n")
+                .arg(database.port())
+                .arg(TestDatabase::kUser, TestDatabase::kPassword, database.databaseName(), MailServer::kUser,
+                     MailServer::kPassword)
+                .arg(mail.port())
+                .arg(MailServer::caFile())));
+        settings.close();
+        ASSERT_TRUE(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    void queue(const char* type, const char* number) {
+        database.execute(std::string("INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (GETDATE(),'") +
+                         type + "','" + number + "','A')");
+    }
+
+    // Runs the service, as systemd would, under the C locale until the log holds as many lines
+    // as expected, then stops it; the log of the whole run.
+    QStringList runUntil(qsizetype lines) {
+        QProcess service;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) environment.remove(name);
+        environment.insert("LANG", "C");
+        service.setProcessEnvironment(environment);
+        service.setStandardErrorFile(QProcess::nullDevice());
+        service.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--console", "--base", base.path()});
+        EXPECT_TRUE(service.waitForStarted());
+        const QString log = QDir(base.path()).filePath("HISTORIAL.TXT");
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (logLines(log).size() < lines && std::chrono::steady_clock::now() < deadline &&
+               !service.waitForFinished(0))
+            std::this_thread::sleep_for(20ms);
+        ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
+        EXPECT_TRUE(service.waitForFinished(60000));
+        return logLines(log);
+    }
+
     TestDatabase database;
     MailServer mail;
     QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    database.execute(
-        "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
-        "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
-        "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
-    database.execute("INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (GETDATE(),'E','00000101','A')");
+};
 
-    QFile settings(QDir(base.path()).filePath("CONTROL.INI"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(toWindows1252(
-        QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\nEMAIL=%5\r\n"
-                       "DESTINATARIOS=gerencia@tresvia.test\r\nCLAVE=%6\r\nSERVIDOR_SMTP=localhost\r\n"
-                       "PUERTO_SMTP=%7\r\nCA_SMTP=%8\r\nESPERA_MS=20\r\n")
-            .arg(database.port())
-            .arg(TestDatabase::kUser, TestDatabase::kPassword, database.databaseName(), MailServer::kUser,
-                 MailServer::kPassword)
-            .arg(mail.port())
-            .arg(MailServer::caFile())));
-    settings.close();
-    ASSERT_TRUE(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-
-    QProcess service;
-    service.setStandardErrorFile(QProcess::nullDevice());
-    service.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--console", "--base", base.path()});
-    ASSERT_TRUE(service.waitForStarted());
-    const QString log = QDir(base.path()).filePath("HISTORIAL.TXT");
+TEST_F(QueueProgram, SendsAQueuedOrderWithTheConfiguredServer) {
+    queue("E", "00000101");
     const QStringList expected{"Empezo",
                                "NumeroD: 00000101",
                                "gerencia@tresvia.test",
                                "compras@panaderianunez.test",
                                "maria.rodriguez@tresvia.test",
                                "************************************"};
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (logLines(log).size() < expected.size() && std::chrono::steady_clock::now() < deadline &&
-           !service.waitForFinished(0))
-        std::this_thread::sleep_for(20ms);
-    ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
-    EXPECT_TRUE(service.waitForFinished(60000));
-
-    EXPECT_EQ(logLines(log), expected + QStringList{"Finalizo"});
+    EXPECT_EQ(runUntil(expected.size()), expected + QStringList{"Finalizo"});
     EXPECT_EQ(database.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL"), "B");
     const auto messages = mail.messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].login, MailServer::kUser);
     EXPECT_EQ(messages[0].header("Subject"), "Pedido Realizado Via App Mobil");
+}
+
+// The whole road of an aging request: the program's context gives the report its working day,
+// its folders and its locale, so the salesperson gets the analysis as of today, in the ERP's
+// Spanish (Venezuela) even though the service runs under C.
+TEST_F(QueueProgram, MailsASalespersonsAgingAnalysisAsOfTodayInTheErpsLocale) {
+    queue("AV", "02");
+    const QStringList expected{"Empezo",
+                               "NumeroD: 02",
+                               "luis.gomez@tresvia.test",
+                               "gerencia@tresvia.test",
+                               "luis.gomez@tresvia.test",
+                               "************************************"};
+    EXPECT_EQ(runUntil(expected.size()), expected + QStringList{"Finalizo"});
+    EXPECT_EQ(database.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL"), "B");
+
+    const auto messages = mail.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].header("Subject"), "Analisis de Vencimiento Cliente: 02");
+    const auto attachment = std::find_if(messages[0].parts.begin(), messages[0].parts.end(),
+                                         [](const auto& part) { return part.contentType == "application/pdf"; });
+    ASSERT_NE(attachment, messages[0].parts.end()) << "the message came without its PDF";
+    EXPECT_EQ(attachment->fileName, "Analisis_De_Vencimiento_02.pdf");
+    const QString pdf = QDir(base.path()).filePath("received.pdf");
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(attachment->data);
+    file.close();
+
+    const QString text = test::pdfPages(pdf).join(QString());
+    // C003's two documents and their total; under C they would read 1,234.56, 65.44, 1,300.00.
+    for (const char* figure : {"1.234,56", "65,44", "1.300,00"})
+        EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << qPrintable(text);
+    EXPECT_TRUE(text.contains("Distribuidora Mañana, S.R.L.")) << qPrintable(text);
+    const QString today = QLocale(QLocale::Spanish, QLocale::Venezuela).toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_TRUE(text.contains("Análisis de cuentas Vencidas al " + today)) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QLocale::c().toString(QDate::currentDate(), QLocale::ShortFormat))) << qPrintable(text);
 }
 
 }  // namespace

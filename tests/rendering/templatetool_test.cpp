@@ -5,6 +5,7 @@
 #include "platform/windows1252.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace tresvia {
@@ -78,6 +79,27 @@ TEST_F(TemplateToolTest, RenderWritesThePdfNamedOnTheCommandLine)
     const QString text = test::pdfPages(output).join(u'\f');
     EXPECT_TRUE(text.contains(QStringLiteral("Distribuidora Mañana, S.R.L.")));
     EXPECT_TRUE(text.contains(QStringLiteral("295.80")));
+}
+
+// The program itself, as the IT staff run it from a shell whose locale is C: the amounts
+// print as the ERP writes them in Spanish (Venezuela).
+TEST_F(TemplateToolTest, TheProgramPrintsInTheErpsLocaleWhateverTheShellSays)
+{
+    const QString output = path(QStringLiteral("pedido.pdf"));
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANGUAGE"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("HOME"), dir.path());
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(TRESVIA_TEMPLATE_EXECUTABLE),
+               {QStringLiteral("--ini"), ini, QStringLiteral("render"), QStringLiteral("PedidoAppMovil"), output,
+                QStringLiteral("TipoFAc=E"), QStringLiteral("NumeroD=00000102")});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QString text = test::pdfPages(output).join(u'\f');
+    EXPECT_TRUE(text.contains(QStringLiteral("295,80"))) << text.toStdString();
 }
 
 TEST_F(TemplateToolTest, FailuresExitNonZeroWithAClearMessage)

@@ -287,6 +287,38 @@ TEST_F(ReportToPdf, WrappedTextMakesTheDetailGrow)
     EXPECT_GT(findWord(words, QStringLiteral("zeta")).top, epsilon);
 }
 
+TEST_F(ReportToPdf, TextThatDoesNotFitIsCutAtItsBoxsEdge)
+{
+    ReportDefinition d;
+    d.page = PageSetup::named(QStringLiteral("A4"), Orientation::Landscape);
+    d.detail.height = 6.0;
+    d.detail.add(Item::dataField(QStringLiteral("Name"), 0, 0, 30, 5));
+    d.detail.add(Item::label(QStringLiteral("Teléfonos:"), 31, 0, 20, 5));
+    d.detail.add(Item::dataField(QStringLiteral("Code"), 60, 0, 10, 5)).alignment = Alignment::Right;
+    MemoryTable rows({QStringLiteral("Name"), QStringLiteral("Code")});
+    rows.appendRow({QStringLiteral("Distribuidora de Víveres y Charcutería Los Andes del Sur, C.A."),
+                    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")});
+    const auto words = pdfWords(print(d, rows));
+    const double margin = 10.0 * kPointsPerMm;
+    const double nameRight = margin + 30.0 * kPointsPerMm;
+    ASSERT_EQ(findWord(words, QStringLiteral("Distribuidora")).page, 1);
+    for (const test::PdfWord& word : words) {
+        if (word.text != QStringLiteral("Teléfonos:") && word.left < nameRight) {
+            EXPECT_LE(word.right, nameRight + 0.5) << word.text.toStdString();
+        }
+    }
+    EXPECT_GE(findWord(words, QStringLiteral("Teléfonos:")).left, nameRight);
+    // Right-aligned: the end stays, at the box's right edge; the start is what goes.
+    const test::PdfWord* code = nullptr;
+    for (const test::PdfWord& word : words)
+        if (word.text.endsWith(QStringLiteral("XYZ")))
+            code = &word;
+    ASSERT_NE(code, nullptr);
+    EXPECT_FALSE(code->text.startsWith(u'A'));
+    EXPECT_GE(code->left, margin + 60.0 * kPointsPerMm - 0.5);
+    EXPECT_NEAR(code->right, margin + 70.0 * kPointsPerMm, 1.0);
+}
+
 TEST_F(ReportToPdf, ValuesFormatWithTheLocaleOfThePrint)
 {
     ReportDefinition d;

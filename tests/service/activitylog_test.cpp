@@ -48,7 +48,27 @@ TEST(ActivityLog, AFailedWriteReachesTheCallerAndTheFileCatchesUpLater) {
     log.write("Finalizo");
     // The same bytes as if every line had been rewritten each time.
     EXPECT_EQ(contents(path), QByteArray("Empezo\r\nFinalizo\r\n"));
-    EXPECT_EQ(log.lines(), QStringList({"Empezo", "Finalizo"}));
+}
+
+// What an operator does to a log that grows for months: empty it in place, or move it away
+// (logrotate's default) and let the service start a new one at the same path.
+TEST(ActivityLog, ATruncatedOrRotatedFileGetsTheNextLineAtItsStart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("HISTORIAL.TXT");
+    ActivityLog log;
+    log.start(path);
+    log.write("Empezo");
+    log.write("NumeroD: 1");
+
+    ASSERT_TRUE(QFile::rename(path, dir.filePath("HISTORIAL.TXT.1")));
+    log.write("NumeroD: 2");
+    EXPECT_EQ(contents(dir.filePath("HISTORIAL.TXT.1")), QByteArray("Empezo\r\nNumeroD: 1\r\n"));
+    EXPECT_EQ(contents(path), QByteArray("NumeroD: 2\r\n"));
+
+    ASSERT_TRUE(QFile::resize(path, 0));
+    log.write("Finalizo");
+    // No gap of zeros where the old lines were.
+    EXPECT_EQ(contents(path), QByteArray("Finalizo\r\n"));
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "context/librarymessage.h"
 #include "context/workingmonth.h"
 #include "data/fmdatam.h"
+#include "lookups/sqInfClie.h"
+#include "lookups/sqInfOper.h"
+#include "lookups/sqInfVend.h"
+#include "lookups/sqInfZona.h"
 #include "platform/error.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
@@ -16,6 +20,7 @@
 #include "ui/codeedits.h"
 #include "ui/lookuplist.h"
 #include "ui/printreport.h"
+#include "ui/pushedittext.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
 
@@ -720,16 +725,41 @@ void TfmRptAnaVenClie::edCuentasClick()
 
 void TfmRptAnaVenClie::BtnInfo1Click(QObject* sender)
 {
-    // The search dialogs of the clients, salespeople, zones and operation types come with the
-    // lookup library; until then neither the buttons nor F1 offer anything to pick. A picked
-    // code will go into its field through PushEditText, so that the field's check runs.
-    Q_UNUSED(sender);
+    // The lookup starts from an empty code, so it opens on all rows; a code picked goes into its
+    // field as if typed, so that the field's check runs.
+    QString code;
+    QLineEdit* field = nullptr;
+    switch (tagOf(sender)) {
+    case FromClientTag:
+        PickClient(edCombo->currentIndex(), code);
+        field = edDesde;
+        break;
+    case ToClientTag:
+        PickClient(edCombo->currentIndex(), code);
+        field = edHasta;
+        break;
+    case SalespersonTag:
+        PickSalesperson(0, code);
+        field = edVendedor;
+        break;
+    case ZoneTag:
+        PickZone(0, code);
+        field = edZona;
+        break;
+    case OperationTag:
+        PickOperation(0, AllOperationKinds, code);
+        field = edOperacion;
+        break;
+    default:
+        return;
+    }
+    PushEditText(field, code);
 }
 
 void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
 {
     {
-        const WaitCursor wait;
+        WaitCursor wait;
         const AgingRequest request = PrepareAgingRequest(
             parameters(), CurrentAgingStation(),
             [](const QString& code) { return LookUpOperationDescription(fmDataM().QryServer, code); },
@@ -738,8 +768,11 @@ void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
         if (RunAgingQuery(QryAnalisis, request)) {
             AgingReport aging(request, ReadAgingLines(QryAnalisis, detail));
             chooseDevice(aging.report(), tagOf(sender));
+            // The preview waits for a person, who must not see the hourglass over it.
+            wait.restore();
             PrintReport(*aging.report().dataSource(), aging.report());
         } else if (detail == AgingDetail::Summary) {
+            wait.restore();
             // An empty detailed report says nothing: the service relies on that.
             ShowLibraryMessage(QStringLiteral("No existe información con estos parámetros"), 0);
         }
