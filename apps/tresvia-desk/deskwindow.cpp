@@ -109,7 +109,7 @@ DeskWindow::DeskWindow(const QString& database, QWidget* parent) : QMainWindow(p
     if (list_->topLevelItemCount() > 0 && list_->topLevelItem(0)->childCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0)->child(0));
     list_->setFocus();
-    resize(640, 480);
+    resize(900, 560);
 }
 
 const DeskEntry& DeskWindow::entry(const QString& id) const
