@@ -63,14 +63,15 @@ bool queuePass(TServiceTresvia& service) {
 }
 
 int installOrUninstall(const ServiceCommandLine& commandLine) {
-    QStringList command{runningProgramPath()};
+    QStringList command{commandLine.program.isEmpty() ? runningProgramPath() : commandLine.program};
     QString baseFolder = defaultBaseFolder();
     if (!commandLine.baseFolder.isEmpty()) {
         baseFolder = QDir::cleanPath(QDir(commandLine.baseFolder).absolutePath());
         command << QStringLiteral("--base") << baseFolder;
     }
     const ServiceInstallation installation{
-        {QStringLiteral("ServiceTresvia"), QStringLiteral("Service Tresvia"), command, QStringLiteral("tresvia")},
+        {QStringLiteral("ServiceTresvia"), QStringLiteral("Service Tresvia"), command, QStringLiteral("tresvia"),
+         {baseFolder}},
         commandLine.unitDirectory,
         baseFolder,
         QDir(baseFolder).filePath(QStringLiteral("CONTROL.INI"))};

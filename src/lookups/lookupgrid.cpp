@@ -120,6 +120,10 @@ QueryGrid::QueryGrid(Query& rows, QWidget* parent) : QTableView(parent), model_(
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionsClickable(false);
+    // The column widths are those of the ERP's grids, laid out for an 8-point font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, GridColours::background);
     setPalette(colours);

@@ -5,7 +5,7 @@
 namespace tresvia {
 namespace {
 
-constexpr int IconSize = 10;
+constexpr int IconSize = 8;
 
 struct Look {
     QColor colour;
@@ -79,11 +79,14 @@ QString productStateCaption(ProductState state)
 
 void paintProductStates(QPainter& painter, const QRect& cell, const ProductStates& states)
 {
-    int left = cell.left() + 2;
-    const int top = cell.top() + (cell.height() - IconSize) / 2;
+    // Two to a column, top to bottom, so all four fit beside the number of a narrow cell.
+    const int rows = qMax(1, cell.height() / (IconSize + 1));
+    int index = 0;
     for (const ProductState state : states.present()) {
+        const int left = cell.left() + 1 + (index / rows) * (IconSize + 1);
+        const int top = cell.top() + 1 + (index % rows) * (IconSize + 1);
         painter.drawPixmap(left, top, productStateIcon(state));
-        left += IconSize + 1;
+        ++index;
     }
 }
 

@@ -25,7 +25,8 @@ struct ProductStates {
 QPixmap productStateIcon(ProductState state);
 // The legend's caption of a state: "Producto compuesto", "Maneja seriales", ...
 QString productStateCaption(ProductState state);
-// Draws the icons of the states that hold inside the cell, one after another from its left edge.
+// Draws the icons of the states that hold at the left of the cell, stacked top to bottom and
+// then in the next column.
 void paintProductStates(QPainter& painter, const QRect& cell, const ProductStates& states);
 
 }  // namespace tresvia

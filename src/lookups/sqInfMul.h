@@ -88,6 +88,9 @@ public:
     QPushButton* OutBtn;
     QStatusBar* StatusBar1;
 
+    // The key of the current row, trimmed; empty on an empty list.
+    QString currentCode() const;
+
     // The page shown and its pager.
     KeySetPager& pager() { return pager_; }
     Query& InfQry() { return pager_.page(); }
@@ -114,8 +117,6 @@ protected:
     int listWidth() const { return listWidth_; }
     void setTitle(const QString& title);
 
-    // The key of the current row, trimmed; empty on an empty list.
-    QString currentCode() const;
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

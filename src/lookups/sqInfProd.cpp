@@ -88,7 +88,7 @@ TfmInfoProductos::TfmInfoProductos(int order, const QString& code, QWidget* pare
         legend->addSpacing(6);
     }
     legend->addStretch(1);
-    listArea()->insertLayout(2, legend);
+    listArea()->insertLayout(listArea()->indexOf(DBGrid) + 1, legend);
 }
 
 TfmInfoProductos::~TfmInfoProductos() = default;

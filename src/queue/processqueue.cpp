@@ -107,18 +107,22 @@ public:
     // The content of the message, or nothing when the row was an order that does not exist
     // and has been deleted.
     std::optional<MailContent> prepare() {
-        MailContent content;
-        // Checked before the number goes anywhere, so that a row that could name a file
-        // outside the PDF folder fails whole.
-        const QString prefix = documentPrefix(type_);
-        if (!prefix.isEmpty()) content.attachmentPath = DocumentFilePath(context_.pdfFolder, prefix, number_);
-
+        // An order that does not exist is deleted whatever its number, as every other row of
+        // that number; only a row that is going to be sent needs a file name.
         if (type_ == kOrder) {
             openStatement(query_, orderQuery(number_));
             if (query_.isEmpty()) {
                 runStatement(query_, deleteOrderRows(number_));
                 return std::nullopt;
             }
+        }
+        MailContent content;
+        // Checked before the number goes anywhere else, so that a row that could name a file
+        // outside the PDF folder fails whole.
+        const QString prefix = documentPrefix(type_);
+        if (!prefix.isEmpty()) content.attachmentPath = DocumentFilePath(context_.pdfFolder, prefix, number_);
+
+        if (type_ == kOrder) {
             openStatement(query_, orderRecipientsQuery(type_, number_));
             content.customerAddress = textField(query_, QStringLiteral("EMAIL1"));
             content.salespersonAddress = textField(query_, QStringLiteral("EMAILV"));

@@ -27,17 +27,19 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
     ServiceCommandLine commandLine;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const auto folderValue = [&] {
+        const auto pathValue = [&] {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                throw Error(QStringLiteral("Falta la carpeta después de %1").arg(argument));
+                throw Error(QStringLiteral("Falta la ruta después de %1").arg(argument));
             return arguments[++i];
         };
         if (argument == u"--console")
             commandLine.console = true;
         else if (argument == u"--base")
-            commandLine.baseFolder = folderValue();
+            commandLine.baseFolder = pathValue();
         else if (argument == u"--unit-dir")
-            commandLine.unitDirectory = folderValue();
+            commandLine.unitDirectory = pathValue();
+        else if (argument == u"--program")
+            commandLine.program = pathValue();
         else if (switchName(argument) == u"install")
             setAction(commandLine, ServiceCommandLine::Action::Install);
         else if (switchName(argument) == u"uninstall")
@@ -52,6 +54,13 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
         throw Error(QStringLiteral("--console no se combina con la instalación"));
     if (!installing && (!commandLine.unitDirectory.isEmpty() || commandLine.silent))
         throw Error(QStringLiteral("--unit-dir y SILENT solo acompañan a --install o --uninstall"));
+    // A package writes its unit before the program is in place; a unit installed on this
+    // machine starts the program that installed it.
+    if (!commandLine.program.isEmpty() &&
+        (commandLine.action != ServiceCommandLine::Action::Install || commandLine.unitDirectory.isEmpty()))
+        throw Error(QStringLiteral("--program solo acompaña a --install con --unit-dir"));
+    if (!commandLine.program.isEmpty() && !commandLine.program.startsWith(u'/'))
+        throw Error(QStringLiteral("--program necesita la ruta completa del programa"));
     return commandLine;
 }
 
@@ -59,6 +68,7 @@ QString serviceUsage(const QString& program) {
     return QStringLiteral(
                "Uso: %1 [--console] [--base CARPETA]\n"
                "     %1 --install|--uninstall [SILENT] [--base CARPETA] [--unit-dir CARPETA]\n"
+               "     %1 --install --unit-dir CARPETA --program RUTA   (unidad para un paquete)\n"
                "Sin --console se ejecuta como servicio de systemd. SIGTERM o SIGINT lo detienen,\n"
                "SIGUSR1 lo pausa y SIGUSR2 lo reanuda.\n")
         .arg(program);

@@ -16,6 +16,7 @@ struct ServiceCommandLine {
     bool silent = false;
     QString baseFolder;     // empty: the default base folder
     QString unitDirectory;  // empty: the system's unit folder
+    QString program;        // the program the unit starts; empty: this one
 };
 
 // The arguments without the program name. Throws Error naming what is wrong.

@@ -26,6 +26,7 @@ int selectOne(Connection& connection) {
 }
 
 TEST(Connection, PasswordsWithSeparatorsAndQuotesReachTheServerUnchanged) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it starts servers with passwords of its own");
     test::TestDatabase database;
     for (const char* password : {"p;w{d}=x", "it's \"q\"", " padded}"}) {
         standin::ServerOptions options;
@@ -45,6 +46,7 @@ TEST(Connection, PasswordsWithSeparatorsAndQuotesReachTheServerUnchanged) {
 }
 
 TEST(Connection, ALoginFailureShowsTheServersTextButNeverThePassword) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("a wrong password counts toward a real login's lock-out");
     test::TestDatabase database;
     const QString wrong = QStringLiteral("sa;Wr0ng}");
     Connection connection;
@@ -118,6 +120,7 @@ TEST(Connection, ADatasetOpenedBeforeAnyConnectionStringFails) {
 }
 
 TEST(Connection, ADatasetConnectsAClosedConnectionWithItsCurrentString) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it names the server as this machine");
     test::TestDatabase database;
     Connection connection;
     for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("(local)"), QStringLiteral(".")}) {
@@ -131,6 +134,7 @@ TEST(Connection, ADatasetConnectsAClosedConnectionWithItsCurrentString) {
 }
 
 TEST(Connection, ALostConnectionFailsTheNextDataset) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it stops the server");
     test::TestDatabase database;
     Connection connection;
     connection.setConnectionString(database.adoConnectionString());

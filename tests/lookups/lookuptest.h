@@ -18,26 +18,32 @@ namespace tresvia::test {
 
 class LookupTest : public ConnectedDatabaseTest {
 protected:
-    // Runs an open procedure while `drive` acts on the dialog it shows (once it is active);
-    // tells whether a dialog was shown at all.
-    static bool whileShown(const std::function<void()>& open, const std::function<void(TfmMasterInfo&)>& drive)
+    // Runs an open procedure while `drive` acts on the modal window of type Window it shows
+    // (once it is active), then closes the window if it is still there; tells whether one was
+    // shown at all.
+    template <typename Window>
+    static bool whileShownAs(const std::function<void()>& open, const std::function<void(Window&)>& drive)
     {
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<TfmMasterInfo*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
+            auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget());
+            if (window == nullptr)
                 return;
             shown = true;
-            QApplication::setActiveWindow(dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-            drive(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
+            QApplication::setActiveWindow(window);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            drive(*window);
+            if (window->isVisible())
+                window->reject();
         });
         open();
-        // A dialog that never showed leaves the timer pending: let it find nothing now.
+        // A window that never showed leaves the timer pending: let it find nothing now.
         QCoreApplication::processEvents();
         return shown;
+    }
+    static bool whileShown(const std::function<void()>& open, const std::function<void(TfmMasterInfo&)>& drive)
+    {
+        return whileShownAs<TfmMasterInfo>(open, drive);
     }
 
     // The keys of the rows on the page shown, in order.

@@ -309,3 +309,21 @@ TEST_F(ZoneLookupTest, InformationOpensTheMasterFileOfTheRowOrNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZoneLookupTest, ADatabaseErrorWhilePagingIsShownAndTheDialogStays)
+{
+    fillZones(20);
+    TfmInfoZonas dialog(0, {});
+    showCreated(dialog);
+    const QStringList first = keysShown(dialog);
+    db.stopServer();
+    QTest::mouseClick(dialog.BtnNext, Qt::LeftButton);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().flags, MessageBoxFlags::IconError);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(keysShown(dialog), first);
+}
+
+}  // namespace

@@ -45,11 +45,10 @@ protected:
         QFile settings(QDir(base.path()).filePath("CONTROL.INI"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(toWindows1252(
-            QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\nEMAIL=%5\r\n"
+            QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\nEMAIL=%5\r\n"
                            "DESTINATARIOS=gerencia@tresvia.test\r\nCLAVE=%6\r\nSERVIDOR_SMTP=localhost\r\n"
                            "PUERTO_SMTP=%7\r\nCA_SMTP=%8\r\nESPERA_MS=20\r\n")
-                .arg(database.port())
-                .arg(TestDatabase::kUser, TestDatabase::kPassword, database.databaseName(), MailServer::kUser,
+                .arg(database.server(), database.user(), database.password(), database.databaseName(), MailServer::kUser,
                      MailServer::kPassword)
                 .arg(mail.port())
                 .arg(MailServer::caFile())));

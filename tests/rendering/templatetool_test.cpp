@@ -20,9 +20,9 @@ protected:
         QFile file(ini);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(toAnsiLines({QStringLiteral("[Configuración]"),
-                                QStringLiteral("SERVER=127.0.0.1,%1").arg(database.port()),
-                                QStringLiteral("USER=%1").arg(QLatin1String(test::TestDatabase::kUser)),
-                                QStringLiteral("PASS=%1").arg(QLatin1String(test::TestDatabase::kPassword)),
+                                QStringLiteral("SERVER=") + database.server(),
+                                QStringLiteral("USER=") + database.user(),
+                                QStringLiteral("PASS=") + database.password(),
                                 QStringLiteral("DB=") + database.databaseName()}));
     }
     int run(const QStringList& command)

@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MistakeCase{"EmptyBase", {"--base", ""}}, MistakeCase{"BothWays", {"--install", "--uninstall"}},
                     MistakeCase{"InstallInConsole", {"--install", "--console"}},
                     MistakeCase{"UnitDirWithoutInstall", {"--unit-dir", "/tmp/u"}},
-                    MistakeCase{"SilentAlone", {"SILENT"}}, MistakeCase{"DoubleSlash", {"//install"}}),
+                    MistakeCase{"SilentAlone", {"SILENT"}}, MistakeCase{"DoubleSlash", {"//install"}},
+                    // Only a unit written for a package may start another program than this one.
+                    MistakeCase{"ProgramOnThisMachine", {"--install", "--program", "/usr/bin/tresvia-service"}},
+                    MistakeCase{"ProgramForUninstall", {"--uninstall", "--unit-dir", "/tmp/u", "--program", "/usr/bin/t"}},
+                    MistakeCase{"RelativeProgram", {"--install", "--unit-dir", "/tmp/u", "--program", "bin/t"}}),
     [](const testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

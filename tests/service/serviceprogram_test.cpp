@@ -78,14 +78,14 @@ protected:
         }
         const QStringList written = logLines() << standardError();
         for (const QString& text : written)
-            EXPECT_FALSE(text.contains(TestDatabase::kPassword)) << qPrintable(text);
+            EXPECT_FALSE(text.contains(database_.password())) << qPrintable(text);
     }
 
-    // CONTROL.INI as a Windows editor saves it, pointing at the stand-in unless told otherwise.
-    QByteArray settings(const QString& password = TestDatabase::kPassword, QString server = {}) const {
-        if (server.isEmpty()) server = QStringLiteral("127.0.0.1,%1").arg(database_.port());
+    // CONTROL.INI as a Windows editor saves it, pointing at the test database unless told otherwise.
+    QByteArray settings(const QString& password = {}, const QString& server = {}) const {
         return toWindows1252(QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
-                                 .arg(server, TestDatabase::kUser, password, database_.databaseName()));
+                                 .arg(server.isEmpty() ? database_.server() : server, database_.user(),
+                                      password.isEmpty() ? database_.password() : password, database_.databaseName()));
     }
     void writeSettings(const QByteArray& contents,
                        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
@@ -188,6 +188,7 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
 }
 
 TEST_F(ServiceProgram, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("a wrong password counts toward a real login's lock-out");
     writeSettings(settings("Wrong.Pass9"));
     start();
     expectEndedByTheDatabase({});
@@ -211,6 +212,7 @@ TEST_F(ServiceProgram, ARefusedConnectionAtStartUpNamesTheServerWhateverThePassw
 }
 
 TEST_F(ServiceProgram, ADatabaseServerThatClosesTheLinkIsNamedAsALostConnection) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it stops the server");
     writeSettings(settings());
     start();
     ASSERT_TRUE(waitForLog({"Empezo"}));
@@ -219,6 +221,7 @@ TEST_F(ServiceProgram, ADatabaseServerThatClosesTheLinkIsNamedAsALostConnection)
 }
 
 TEST_F(ServiceProgram, AKilledDatabaseServerIsNamedAsALostConnection) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it starts a stand-in of its own");
     QProcess standin;
     standin.start(standinExecutable(), {"--port", "0", "--database", QString::fromStdString(database_.databaseFile()),
                                         "--user", TestDatabase::kUser, "--password", "e"});
@@ -234,6 +237,7 @@ TEST_F(ServiceProgram, AKilledDatabaseServerIsNamedAsALostConnection) {
 }
 
 TEST_F(ServiceProgram, APauseStopsThePollingUntilContinue) {
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("it stops the server");
     writeSettings(settings());
     start();
     ASSERT_TRUE(waitForLog({"Empezo"}));
@@ -277,7 +281,7 @@ TEST_F(ServiceProgram, CredentialsReplaceThePasswordsOfAFileOthersCanRead) {
     QTemporaryDir credentials;
     QFile pass(credentials.filePath("PASS"));
     ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
-    pass.write(QByteArray(TestDatabase::kPassword) + "\n");
+    pass.write(database_.password().toUtf8() + "\n");
     pass.close();
 
     start(credentials.path());
@@ -288,7 +292,7 @@ TEST_F(ServiceProgram, CredentialsReplaceThePasswordsOfAFileOthersCanRead) {
     const QStringList written = logLines() << standardError();
     for (const QString& text : written) {
         EXPECT_FALSE(text.contains("Wrong.Pass9")) << qPrintable(text);
-        EXPECT_FALSE(text.contains(TestDatabase::kPassword)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(database_.password())) << qPrintable(text);
     }
 }
 

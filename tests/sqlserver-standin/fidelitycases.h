@@ -349,6 +349,25 @@ inline const std::vector<Case>& cases()
                 {"GRP", "Campo9", "127", "8", "10"}, {"GRP", "Campo10", "104", "1", "11"}, {"GRP", "Campo11", "62", "8", "12"},
                 {"GRP", "Campo12", "60", "8", "13"}}),
           rows({charColumn("xtype", 2)}, {{"U "}})}});
+        // The master-file forms' additional fields: the declared fields joined with the columns
+        // their group table really has, in the table's column order (Falta has no column; Nota
+        // belongs to another group).
+        c.push_back({"additional fields joined with the catalogue",
+         {"CREATE TABLE SAACAMPOS (CodTbl VARCHAR(20) NOT NULL, NumGrp INT NOT NULL, NOMBCPO VARCHAR(30) NOT NULL, AliasCPO VARCHAR(40) NULL, "
+          "TipoCpo INT NULL, Longitud INT NULL, Requerido SMALLINT NULL)\n"
+          "CREATE TABLE SACLIE_01 (CodClie VARCHAR(15) NOT NULL, Visitas INT NULL, Contacto VARCHAR(40) NULL)\n"
+          "INSERT INTO SAACAMPOS VALUES ('SACLIE', 1, 'Contacto', 'Contacto', 167, 40, 1)\n"
+          "INSERT INTO SAACAMPOS VALUES ('SACLIE', 1, 'Falta', 'Falta', 56, 4, 0)\n"
+          "INSERT INTO SAACAMPOS VALUES ('SACLIE', 1, 'VISITAS', 'Visitas', 56, 4, 0)\n"
+          "INSERT INTO SAACAMPOS VALUES ('SACLIE', 2, 'Contacto', 'Nota', 167, 40, 0)"},
+         "SELECT A.Name As TblName, B.Name As FldName,        C.CodTbl, C.TipoCpo, C.NumGrp, C.NOMBCPO, C.AliasCPO, C.Longitud, "
+         "C.Requerido FROM SysObjects A, SysColumns B, SAACAMPOS C WHERE A.Id=B.Id And       C.NombCpo=B.Name AND       "
+         "A.Name= 'SACLIE_01' And       C.CodTbl='SACLIE' And       C.NumGrp=1 ORDER BY B.ColOrder",
+         {rows({varcharColumn("TblName", 128), varcharColumn("FldName", 128), varcharColumn("CodTbl", 20), intColumn("TipoCpo"),
+                intColumn("NumGrp"), varcharColumn("NOMBCPO", 30), varcharColumn("AliasCPO", 40), intColumn("Longitud"),
+                column("Requerido", ColumnType::SmallInt)},
+               {{"SACLIE_01", "Visitas", "SACLIE", "56", "1", "VISITAS", "Visitas", "4", "0"},
+                {"SACLIE_01", "Contacto", "SACLIE", "167", "1", "Contacto", "Contacto", "40", "1"}})}});
         c.push_back({"collation ignores case and trailing blanks", {salesSchema},
          "SELECT 1 AS A WHERE 'abc ' = 'ABC'\n"
          "SELECT CodClie FROM CLIENTS WHERE CodClie = 'C002  '\n"

@@ -1,10 +1,21 @@
 #include "support/testdatabase.h"
 
+#include "data/connection.h"
+#include "data/connectionstring.h"
+#include "data/query.h"
 #include "engine.h"
 #include "initscript.h"
 #include "server.h"
 
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <QVariant>
+#include <QtGlobal>
+
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
 #include <charconv>
 #include <filesystem>
 #include <stdexcept>
@@ -70,10 +81,113 @@ std::string text(const standin::Value& value)
     return {};
 }
 
+std::optional<SqlServerUnderTest> readSqlServerUnderTest()
+{
+    const QString setting = qEnvironmentVariable("TRESVIA_TEST_SQLSERVER");
+    if (setting.isEmpty())
+        return std::nullopt;
+    // The password may hold ";": the user is the second field, the database the last.
+    const QStringList fields = setting.split(u';');
+    const QStringList address = fields.value(0).split(u',');
+    bool portOk = address.size() == 1;
+    const uint port = address.size() == 2 ? address[1].toUInt(&portOk) : 1433;
+    if (fields.size() < 4 || address[0].isEmpty() || !portOk || port == 0 || port > 65535 || fields.last().isEmpty())
+        throw std::runtime_error("TRESVIA_TEST_SQLSERVER must read host,port;user;password;database");
+    return SqlServerUnderTest{address[0], static_cast<std::uint16_t>(port), fields[1],
+                              fields.mid(2, fields.size() - 3).join(u';'), fields.last()};
+}
+
+QString adoString(const QString& server, const QString& user, const QString& password, const QString& database)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True; User ID=%1;Initial Catalog=%2;Password=%3;"
+                          "Data Source=%4;Use Procedure for Prepare=1;Auto Translate=True;"
+                          "Packet Size=4096;Use Encryption for Data=False;Tag with column collation when possible=False")
+        .arg(quoteAdoValue(user), quoteAdoValue(database), quoteAdoValue(password), quoteAdoValue(server));
+}
+
+void run(Connection& connection, const QString& sql)
+{
+    Query query(connection);
+    query.setCommandTimeout(300);
+    query.setSql(sql);
+    query.execSql();
+}
+
+// A database name of this process and test, under the one the tester named.
+QString freshDatabaseName(const QString& prefix)
+{
+    static std::atomic<int> count{0};
+    return QStringLiteral("%1_t%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++count);
+}
+
 }  // namespace
+
+const std::optional<SqlServerUnderTest>& sqlServerUnderTest()
+{
+    static const std::optional<SqlServerUnderTest> server = readSqlServerUnderTest();
+    return server;
+}
+
+// The fixture scripts run on a database of the test's own, which goes when the test ends,
+// whatever the test did to it.
+void TestDatabase::createOnRealServer(const SqlServerUnderTest& server)
+{
+    port_ = server.port;
+    const QString address = QStringLiteral("%1,%2").arg(server.host).arg(server.port);
+    Connection administration;
+    administration.setConnectionString(adoString(address, server.user, server.password, server.database));
+    administration.open();
+    const QString name = freshDatabaseName(server.database);
+    run(administration, QStringLiteral("CREATE DATABASE [%1]").arg(name));
+    realName_ = name;
+    realSession_ = std::make_unique<Connection>();
+    realSession_->setConnectionString(adoString(address, server.user, server.password, name));
+    realSession_->open();
+    for (const fs::path& script : fixtureScripts()) {
+        std::ifstream file(script, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+            bytes.erase(0, 3);
+        for (const standin::ScriptBatch& batch : standin::splitScript(bytes)) {
+            try {
+                run(*realSession_, QString::fromStdString(batch.text));
+            } catch (const std::exception& error) {
+                throw std::runtime_error(script.string() + ":" + std::to_string(batch.firstLine) + ": " + error.what());
+            }
+        }
+    }
+}
+
+void TestDatabase::dropOnRealServer()
+{
+    if (realName_.isEmpty())
+        return;
+    realSession_.reset();
+    const SqlServerUnderTest& server = *sqlServerUnderTest();
+    try {
+        Connection administration;
+        administration.setConnectionString(adoString(QStringLiteral("%1,%2").arg(server.host).arg(server.port),
+                                                     server.user, server.password, server.database));
+        administration.open();
+        // The code under test may still hold a connection to it.
+        run(administration, QStringLiteral("ALTER DATABASE [%1] SET SINGLE_USER WITH ROLLBACK IMMEDIATE").arg(realName_));
+        run(administration, QStringLiteral("DROP DATABASE [%1]").arg(realName_));
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the test database " << realName_.toStdString() << " was left on the server: " << error.what();
+    }
+}
 
 TestDatabase::TestDatabase()
 {
+    if (const auto& server = sqlServerUnderTest()) {
+        try {
+            createOnRealServer(*server);
+        } catch (...) {
+            dropOnRealServer();
+            throw;
+        }
+        return;
+    }
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder for the test database");
     file_ = (fs::path(dir_.path().toStdString()) / "erp.db").string();
@@ -87,32 +201,57 @@ TestDatabase::TestDatabase()
     port_ = server_->port();
 }
 
-TestDatabase::~TestDatabase() = default;
+TestDatabase::~TestDatabase() { dropOnRealServer(); }
+
+QString TestDatabase::server() const
+{
+    const auto& real = sqlServerUnderTest();
+    return QStringLiteral("%1,%2").arg(real ? real->host : QStringLiteral("127.0.0.1")).arg(port_);
+}
+
+QString TestDatabase::user() const
+{
+    const auto& real = sqlServerUnderTest();
+    return real ? real->user : QString::fromLatin1(kUser);
+}
+
+QString TestDatabase::password() const
+{
+    const auto& real = sqlServerUnderTest();
+    return real ? real->password : QString::fromLatin1(kPassword);
+}
 
 QString TestDatabase::databaseName() const
 {
-    return QString::fromStdString(database_->name());
+    return realSession_ ? realName_ : QString::fromStdString(database_->name());
 }
 
 QString TestDatabase::adoConnectionString() const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True; User ID=%1;Initial Catalog=%2;Password=%3;"
-                          "Data Source=127.0.0.1,%4;Use Procedure for Prepare=1;Auto Translate=True;"
-                          "Packet Size=4096;Use Encryption for Data=False;Tag with column collation when possible=False")
-        .arg(QString::fromLatin1(kUser), databaseName(), QString::fromLatin1(kPassword))
-        .arg(port_);
+    return adoString(server(), user(), password(), databaseName());
 }
 
 QString TestDatabase::odbcConnectionString() const
 {
-    return QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=%1;UID=%2;PWD=%3;DATABASE=%4;"
+    const auto& real = sqlServerUnderTest();
+    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;UID={%3};PWD={%4};DATABASE=%5;"
                           "TDS_Version=7.4;ClientCharset=UTF-8")
+        .arg(real ? real->host : QStringLiteral("127.0.0.1"))
         .arg(port_)
-        .arg(QString::fromLatin1(kUser), QString::fromLatin1(kPassword), databaseName());
+        .arg(QString(user()).replace(u'}', QStringLiteral("}}")), QString(password()).replace(u'}', QStringLiteral("}}")),
+             databaseName());
 }
 
 standin::BatchOutcome TestDatabase::execute(const std::string& batch)
 {
+    if (realSession_) {
+        try {
+            run(*realSession_, QString::fromStdString(batch));
+        } catch (const std::exception& error) {
+            throw std::runtime_error(error.what());
+        }
+        return {};
+    }
     if (!session_)
         session_ = std::make_unique<standin::Session>(*database_);
     standin::BatchOutcome outcome = session_->execute(batch);
@@ -124,6 +263,18 @@ standin::BatchOutcome TestDatabase::execute(const std::string& batch)
 
 std::string TestDatabase::scalar(const std::string& query)
 {
+    if (realSession_) {
+        Query rows(*realSession_);
+        rows.setSql(QString::fromStdString(query));
+        rows.open();
+        if (rows.isEmpty() || rows.field(0).isNull())
+            return {};
+        const QVariant value = rows.field(0).value();
+        // As the stand-in gives it: a whole number without a fraction.
+        if (value.typeId() == QMetaType::Double && value.toDouble() == static_cast<long long>(value.toDouble()))
+            return std::to_string(static_cast<long long>(value.toDouble()));
+        return value.toString().toStdString();
+    }
     for (const standin::StatementOutcome& statement : execute(query).statements)
         if (statement.result)
             return statement.result->rows.empty() || statement.result->rows[0].empty()
@@ -134,6 +285,8 @@ std::string TestDatabase::scalar(const std::string& query)
 
 void TestDatabase::stopServer()
 {
+    if (realSession_)
+        throw std::logic_error("a real SQL Server cannot be stopped by a test");
     server_.reset();
 }
 

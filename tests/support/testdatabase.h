@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace standin {
@@ -17,7 +18,31 @@ class Server;
 class Session;
 }  // namespace standin
 
+namespace tresvia {
+class Connection;
+}
+
 namespace tresvia::test {
+
+// A real SQL Server to run the database tests against instead of the stand-in, named by the
+// environment variable TRESVIA_TEST_SQLSERVER as host,port;user;password;database. The login
+// creates a fresh database beside the one named for each test and drops it afterwards.
+struct SqlServerUnderTest {
+    QString host;
+    std::uint16_t port = 1433;
+    QString user;
+    QString password;
+    QString database;
+};
+// Empty when the variable is not set: the tests then use the stand-in. Throws when it is set
+// but cannot be read, rather than testing somewhere else than the tester meant.
+const std::optional<SqlServerUnderTest>& sqlServerUnderTest();
+inline bool onRealSqlServer() { return sqlServerUnderTest().has_value(); }
+
+// For a test that relies on what only the stand-in offers (stopping the server, its file).
+#define TRESVIA_SKIP_ON_REAL_SQLSERVER(reason)                                  \
+    if (::tresvia::test::onRealSqlServer())                                    \
+    GTEST_SKIP() << "needs the SQL Server stand-in: " << (reason)
 
 class TestDatabase {
 public:
@@ -30,7 +55,12 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
+    // Where the code under test finds the database, as CONTROL.INI's SERVER, USER and PASS.
+    QString server() const;  // "host,port"
+    QString user() const;
+    QString password() const;
     std::uint16_t port() const { return port_; }
+    // The stand-in's database file; stand-in only.
     std::string databaseFile() const { return file_; }
     QString databaseName() const;
 
@@ -45,10 +75,15 @@ public:
     std::string scalar(const std::string& query);
 
     // Closes the listener and every connection, as when the database server goes away;
-    // execute() and scalar() still work.
+    // execute() and scalar() still work. Stand-in only.
     void stopServer();
 
 private:
+    void createOnRealServer(const SqlServerUnderTest& server);
+    void dropOnRealServer();
+
+    QString realName_;                          // the fresh database on a real server
+    std::unique_ptr<Connection> realSession_;  // on it, for execute() and scalar()
     QTemporaryDir dir_;
     std::string file_;
     std::unique_ptr<standin::Database> database_;

@@ -43,6 +43,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tresvia {
 
@@ -728,32 +729,31 @@ void TfmRptAnaVenClie::BtnInfo1Click(QObject* sender)
 {
     // The lookup starts from an empty code, so it opens on all rows; a code picked goes into its
     // field as if typed, so that the field's check runs.
-    QString code;
     QLineEdit* field = nullptr;
-    switch (tagOf(sender)) {
+    std::function<void(QString&)> pick;
+    switch (const int tag = tagOf(sender)) {
     case FromClientTag:
-        PickClient(edCombo->currentIndex(), code);
-        field = edDesde;
-        break;
     case ToClientTag:
-        PickClient(edCombo->currentIndex(), code);
-        field = edHasta;
+        field = tag == FromClientTag ? edDesde : edHasta;
+        pick = [order = edCombo->currentIndex()](QString& code) { PickClient(order, code); };
         break;
     case SalespersonTag:
-        PickSalesperson(0, code);
         field = edVendedor;
+        pick = [](QString& code) { PickSalesperson(0, code); };
         break;
     case ZoneTag:
-        PickZone(0, code);
         field = edZona;
+        pick = [](QString& code) { PickZone(0, code); };
         break;
     case OperationTag:
-        PickOperation(0, AllOperationKinds, code);
         field = edOperacion;
+        pick = [](QString& code) { PickOperation(0, AllOperationKinds, code); };
         break;
     default:
         return;
     }
+    QString code;
+    guarded([&] { pick(code); });
     PushEditText(field, code);
 }
 

@@ -1,0 +1,257 @@
+// The base of every master-file maintenance form (clients, vendors, suppliers, services,
+// agreements, products). On the left a paged, searchable list of one ERP table; on the right the
+// record on screen: its code and description, and a page control whose first page the concrete
+// form fills with its own fields, followed by the pages of the users' additional fields. The base
+// owns what does not depend on the table: the list and its paging, the new / modify / save /
+// delete / cancel cycle, the code-uniqueness check, the field-permission rules, the keys, and the
+// hooks (virtual operations) through which a concrete form loads, checks and saves its columns.
+//
+// A concrete form sets its table in SetupGrid, builds its controls, and calls FormCreate() at the
+// end of its constructor (the creation steps call its overrides). Its input controls are routed
+// through the base's enter, exit and key handling with routeControl(); their tag (setTag) is the
+// field number of the permission profile.
+#pragma once
+
+#include "context/fieldpermissions.h"
+#include "lookups/keysetpager.h"
+#include "lookups/lookupgrid.h"
+#include "masterfiles/additionalfieldpages.h"
+
+#include <QDialog>
+#include <set>
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+
+namespace tresvia {
+
+class FlatTitleBar;
+class PictureField;
+
+// The tags that mean something to the base.
+namespace ArchivTag {
+inline constexpr int Code = 1;
+inline constexpr int Description = 2;
+inline constexpr int Search = 1001;  // also the "Agregar" button's: never enabled by the record rules
+inline constexpr int ExtraInteger = 1002;
+inline constexpr int ExtraDecimal = 1003;
+inline constexpr int ExtraText = 1004;
+inline constexpr int ExtraDate = 1005;
+inline constexpr int ExtraCheck = 1006;
+}  // namespace ArchivTag
+
+class TfmArchiv : public QDialog {
+public:
+    explicit TfmArchiv(QWidget* parent = nullptr);
+    ~TfmArchiv() override;
+
+    // The creation steps: SetupGrid, the additional-field pages, the field permissions and the
+    // delete permission. Runs once, from the concrete form's constructor.
+    void FormCreate();
+
+    // Form state.
+    QString TableName;
+    QString KeyField;
+    QString ClassField;  // empty: two list columns and two sort tabs
+    QString CodeCaption;
+    QString CodeTabCaption;
+    QString ClassCaption;
+    QString ClassTabCaption;
+    // The record on screen; on creation the code handed to the show procedure.
+    QString CurrentCode;
+    // The column the search box matches; the order of the list is the pager's.
+    QString SearchField;
+    QString SelectList = QStringLiteral("*");
+    QString SecondTableCode;
+    bool ViewOnly = false;
+    bool Inserting = false;
+    bool Editing = false;
+    bool DetailEditing = false;
+    bool DetailAdding = false;
+    int DeleteParameter = 0;
+    bool DeleteAllowed = true;
+    int RowsLoaded = 0;
+    // Pages that carry a concrete form's own detail grid, pages of single-record and of
+    // transactional additional-field groups, by page tag.
+    std::set<int> GridPages;
+    std::set<int> SinglePages;
+    std::set<int> DetailPages;
+    RegFieldDta FieldPermissions;
+    // What was captured when a control was entered.
+    int EnterTag = 0;
+    QString EnterText;
+    int EnterInteger = 0;
+    double EnterNumber = 0.0;
+    ErpDateTime EnterDate;
+    bool ExitDone = true;
+
+    // The list: its rows (the record on screen is the current one) and its paging.
+    Query& FTable() { return pager_.page(); }
+    KeySetPager& pager() { return pager_; }
+    AdditionalFieldPages& additionalFields() { return *extraFields_; }
+
+    // Non-virtual operations the concrete forms call.
+    void LoadList(const QString& text);
+    void UpdateOkButton();
+    void ClearRecordControls();
+    void SetEditing(bool on);
+    // Shows the label and control of a field the user may see at the running top, and moves the
+    // top below them; hides both otherwise, leaving no gap.
+    void PlaceFieldRow(QLabel* label, QWidget* control, int& top);
+    // Asks for a picture file and shows it in the field; false when none was loaded.
+    bool LoadImageFromFile(PictureField* image);
+    // Routes a control through the shared enter, exit and key handling.
+    void routeControl(QWidget* control);
+
+    // Handlers.
+    void NewBtnClick();
+    void ModBtnClick();
+    void DelBtnClick();
+    void OkBtnClick();
+    void OutBtnClick();
+    void BtnFindClick();
+    void BtnPrevClick();
+    void BtnNextClick();
+    void DBGridDblClick();
+    void PageDChange(int index);
+    void btnImpClick();
+    void ObligChange();
+    void grdBtnAddClick();
+    void grdBtnModClick();
+    void grdBtnDelClick();
+    void grdBtnOkClick();
+    void grdBtnCancClick();
+    void edEnter(QWidget* control);
+    void edExit(QWidget* control);
+
+    // Controls, by their system names.
+    FlatTitleBar* Titlebar1;
+    QToolButton* ExitBtn;
+    QFrame* pnGrid;
+    QTabBar* TabSort;
+    QLabel* Label1;
+    QLineEdit* edBuscar;
+    QToolButton* BtnFind;
+    QueryGrid* DBGrid;
+    GridFiller* PBArea;
+    QToolButton* NewBtn;
+    QToolButton* ModBtn;
+    QToolButton* DelBtn;
+    QToolButton* BtnPrev;
+    QToolButton* BtnNext;
+    QFrame* pnData;
+    QFrame* pbCodigo;
+    QLabel* lbCodigo;
+    QLineEdit* Edit1;
+    QLabel* lbDescr;
+    QLineEdit* Edit2;
+    QLabel* astcod;
+    QLabel* astDesc;
+    QTabWidget* PageD;
+    QWidget* TabSheet1;
+    QToolButton* grdBtnAdd;
+    QToolButton* grdBtnMod;
+    QToolButton* grdBtnDel;
+    QToolButton* grdBtnOk;
+    QToolButton* grdBtnCanc;
+    QPushButton* OkBtn;
+    QPushButton* OutBtn;
+    QStatusBar* StatusBar1;
+
+protected:
+    // The virtual operations, in the order the concrete forms know them.
+    virtual void DSrcDataChange();
+    virtual void SortTabChanged();
+    virtual void DetailDataChange();
+    // The form-specific part of the "Actualizar" rule.
+    virtual bool ValidateRecord() { return true; }
+    virtual bool ConfirmDelete();
+    // The search condition for the pattern, matched against SearchField.
+    virtual QString BuildSearchCondition(const QString& text);
+    // True makes a new code revert.
+    virtual bool RejectNewCode() { return false; }
+    virtual bool CanDeleteDetailRow() { return true; }
+    virtual void DetailButtonsPlaced() {}
+    // UpdateOkButton, then whether the required fields of the active page are filled.
+    virtual bool CheckDetailRequired();
+    virtual void CheckDetailEmpty();
+    virtual void ClearDetailFields();
+    virtual void RefreshDetail();
+    virtual void DeleteDetailRow();
+    virtual void DetailGridDblClick();
+    virtual void ShowDetailRow();
+    virtual void FillSortTabs(bool withAccelerators);
+    virtual void PrintRecord() {}
+    virtual void AfterSave() {}
+    // Deletes what other tables hold for CurrentCode.
+    virtual void DeleteRelated() {}
+    // The list columns and sort tabs; concrete forms set the table, key, captions, CurrentCode
+    // and DeleteParameter first, then call it.
+    virtual void SetupGrid();
+    virtual void BeforeShow() {}
+    // Clears the concrete form's own controls.
+    virtual void ClearExtra() {}
+    virtual void SaveDetailRow();
+    virtual QueryGrid* GetDetailGrid();
+    // Shows the current row of the data set; with keepCode the code on screen stays.
+    virtual void ShowRecord(Query& data, bool keepCode);
+    // Starts the record's statement in the statement accumulator (after saving the single-record
+    // groups); overrides call it and add their columns. The caller produces and runs it.
+    virtual void BuildSaveStatement();
+    virtual void ShowRequiredMarks(bool show);
+    virtual void SetDetailEditing(bool on);
+    // Leaving a control of the concrete form's.
+    virtual void ControlExit(QWidget*) { UpdateOkButton(); }
+
+    // The list columns: code, description and, with ClassField, class; SetupGrid fills them and
+    // concrete forms may add to them before it applies them.
+    std::vector<GridColumn> ListColumns;
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void buildControls();
+    void FormShow();
+    void FormClose();
+    void processExit(QWidget* control);
+    bool edKeyDown(QWidget* control, QKeyEvent* key);
+    bool DBGridKeyDown(QKeyEvent* key);
+    void pageFilled();
+    void layOutListButtons();
+    void reloadCurrentPage(const QString& keepKey);
+    void detailOkEnabling();
+    void placeDetailButtons(QWidget* page);
+    // The filler under the rows of the active page's grid.
+    void placeDetailFiller();
+    bool activePageHasDetail() const;
+    int activePageTag() const;
+    void focusDescription();
+    void showHint(const QString& hint);
+    void closeForm();
+    // Runs the work with the list's change event detached.
+    template <typename Work>
+    void detached(Work&& work);
+
+    KeySetPager pager_;
+    std::unique_ptr<AdditionalFieldPages> extraFields_;
+    std::vector<QToolButton*> detailButtons_;
+    QWidget* detailButtonsPage_ = nullptr;
+    bool listChangeAttached_ = true;
+    bool detailGroupEmpty_ = true;
+    int frameMark_ = -1;
+    bool created_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace tresvia

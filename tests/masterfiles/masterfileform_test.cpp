@@ -1,0 +1,528 @@
+#include "masterfiles/masterfileform.h"
+
+#include "context/authorization.h"
+#include "context/librarymessage.h"
+#include "context/parametermemory.h"
+#include "data/sqlbuilders.h"
+#include "ui/controltag.h"
+#include "support/connecteddatabase.h"
+#include "support/qstringprinting.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+
+namespace {
+
+// A master-file form of the tests' own over the zones: the base's code and description, plus the
+// class on the first page (field 3 of the permission profile).
+class TfmZonas : public TfmArchiv {
+public:
+    TfmZonas(const QString& code, bool viewOnly, int deleteParameter = 0) : deleteParameter_(deleteParameter)
+    {
+        CurrentCode = code;
+        ViewOnly = viewOnly;
+        lbClase = new QLabel(QStringLiteral("Clase"), TabSheet1);
+        lbClase->move(6, 12);
+        edClase = new QLineEdit(TabSheet1);
+        edClase->setGeometry(80, 10, 100, 21);
+        setTag(edClase, 3);
+        routeControl(edClase);
+        FormCreate();
+    }
+
+    QLabel* lbClase;
+    QLineEdit* edClase;
+    using TfmArchiv::SetDetailEditing;
+
+protected:
+    void SetupGrid() override
+    {
+        TableName = QStringLiteral("SAZONA");
+        KeyField = QStringLiteral("CodZona");
+        ClassField = QStringLiteral("Clase");
+        ClassCaption = QStringLiteral("Clase");
+        ClassTabCaption = QStringLiteral("Cla&se");
+        DeleteParameter = deleteParameter_;
+        TfmArchiv::SetupGrid();
+    }
+    void BeforeShow() override
+    {
+        int top = 10;
+        PlaceFieldRow(lbClase, edClase, top);
+    }
+    void ShowRecord(Query& data, bool keepCode) override
+    {
+        TfmArchiv::ShowRecord(data, keepCode);
+        if (data.isOpen() && !data.eof())
+            edClase->setText(data.field(QStringLiteral("Clase")).asString());
+    }
+    void BuildSaveStatement() override
+    {
+        TfmArchiv::BuildSaveStatement();
+        AddColumns({QStringLiteral("Clase")}, {TypedValue::text(edClase->text())});
+    }
+
+private:
+    int deleteParameter_;
+};
+
+// Records the messages and answers the questions with the answers queued (Yes when none is).
+class AnsweringPresenter : public MessagePresenter {
+public:
+    int present(const QString& text, const QString&, int flags) override
+    {
+        shown.push_back(text);
+        if ((flags & MessageBoxFlags::ButtonMask) == MessageBoxFlags::Ok)
+            return MessageBoxResult::Ok;
+        if (answers.empty())
+            return MessageBoxResult::Yes;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<QString> shown;
+    std::deque<int> answers;
+};
+
+const QString kDuplicate = QStringLiteral("Este código ya existe.\rNo se puede Incluir.");
+const QString kAbandon = QStringLiteral("¿Desea abandonar los cambios?");
+
+// The zones replaced by Z01 to Z11 (one full page), with two groups of additional fields: the
+// person in charge of the zone (single-record; Encargado required) and its routes (transactional;
+// Ruta required). The class is field 3 of the zones' permission profile, which may not be edited.
+class MasterFileFormTest : public test::ConnectedDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedDatabaseTest::SetUp();
+        previous_ = setMessagePresenter(messages);
+        contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2024, 5, 15));
+        std::string batch =
+            "DELETE FROM SAZONA\n"
+            "CREATE TABLE SAZONA_01 (CodZona VARCHAR(10) NOT NULL, Encargado VARCHAR(20) NULL DEFAULT (''), Visitas INT NULL "
+            "DEFAULT (0), Meta DECIMAL(28,4) NULL DEFAULT (0), Inicio DATETIME NULL, Rural SMALLINT NULL DEFAULT (0), Notas TEXT NULL)\n"
+            "CREATE TABLE SAZONA_02 (NroUnico INT IDENTITY(1,1) NOT NULL, CodZona VARCHAR(10) NULL DEFAULT (''), FecTrn DATETIME NULL, "
+            "Ruta VARCHAR(20) NULL DEFAULT (''), Clientes INT NULL DEFAULT (0))\n"
+            "INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAZONA', 1, 'Responsable', 0)\n"
+            "INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAZONA', 2, 'Rutas', 1)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Encargado', 'Encargado', 167, 20, 1)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Visitas', 'Visitas al mes', 56, 0, 0)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Meta', 'Meta de ventas', 106, 0, 0)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Inicio', 'Inicio', 61, 0, 0)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Rural', 'Rural', 52, 0, 0)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Notas', 'Notas', 35, 0, 0)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 2, 'Ruta', 'Ruta', 167, 20, 1)\n"
+            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 2, 'Clientes', 'Clientes', 56, 0, 0)\n"
+            "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAZONA', 1, 'Código', 0)\n"
+            "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAZONA', 2, 'Descripción', 0)\n"
+            "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAZONA', 3, 'Clase', 1)\n";
+        for (int i = 1; i <= 11; ++i)
+            batch += "INSERT INTO SAZONA (CodZona, Descrip, Clase) VALUES ('Z" + std::string(i < 10 ? "0" : "") + std::to_string(i)
+                     + "', 'ZONA " + std::to_string(i) + "', 'C" + std::to_string(i % 3) + "')\n";
+        db.execute(batch);
+    }
+    void TearDown() override
+    {
+        setMessagePresenter(previous_);
+        ConnectedDatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<TfmZonas> openForm(const QString& code = {}, bool viewOnly = false, int deleteParameter = 0)
+    {
+        auto form = std::make_unique<TfmZonas>(code, viewOnly, deleteParameter);
+        form->show();
+        // Nothing names a current user, so the permissions' missing-user message comes first.
+        messages->shown.clear();
+        return form;
+    }
+
+    // Types into a field as a person would: enter it, change its text, leave it.
+    static void type(TfmArchiv& form, QLineEdit* edit, const QString& text)
+    {
+        form.edEnter(edit);
+        edit->setText(text);
+        form.edExit(edit);
+    }
+
+    static QLineEdit* extraEdit(TfmArchiv& form, const QString& column)
+    {
+        for (const auto& entry : form.additionalFields().entries())
+            if (entry.field.column == column)
+                return qobject_cast<QLineEdit*>(entry.control);
+        return nullptr;
+    }
+
+    static QStringList listKeys(TfmArchiv& form)
+    {
+        QStringList keys;
+        Query& rows = form.FTable();
+        const int at = rows.recordNumber();
+        for (rows.first(); !rows.eof(); rows.next())
+            keys << rows.field(QStringLiteral("CodZona")).asString();
+        rows.moveTo(at);
+        return keys;
+    }
+
+    static void selectPage(TfmArchiv& form, const QString& caption)
+    {
+        for (int i = 0; i < form.PageD->count(); ++i)
+            if (form.PageD->tabText(i) == caption)
+                form.PageD->setCurrentIndex(i);
+    }
+
+    std::shared_ptr<AnsweringPresenter> messages = std::make_shared<AnsweringPresenter>();
+
+private:
+    std::shared_ptr<MessagePresenter> previous_;
+};
+
+TEST_F(MasterFileFormTest, PagesAFullListUntilTheNextPageComesBackEmpty)
+{
+    auto form = openForm();
+    EXPECT_EQ(form->RowsLoaded, 11);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Z01")) << "the first row is on screen";
+    EXPECT_FALSE(form->BtnPrev->isEnabled()) << "the first page of the list";
+    EXPECT_TRUE(form->BtnNext->isEnabled()) << "a full page";
+
+    form->BtnNextClick();
+    EXPECT_FALSE(form->BtnNext->isEnabled());
+    EXPECT_EQ(listKeys(*form).size(), 11) << "the grid keeps its rows";
+    EXPECT_EQ(listKeys(*form).first(), QStringLiteral("Z01"));
+
+    db.execute("INSERT INTO SAZONA (CodZona, Descrip) VALUES ('Z12', 'ZONA 12')");
+    form->LoadList(QString());
+    form->BtnNextClick();
+    EXPECT_EQ(listKeys(*form), QStringList{QStringLiteral("Z12")});
+    EXPECT_TRUE(form->BtnPrev->isEnabled());
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Z12"));
+    form->BtnPrevClick();
+    EXPECT_EQ(listKeys(*form).first(), QStringLiteral("Z01"));
+    EXPECT_FALSE(form->BtnPrev->isEnabled());
+}
+
+TEST_F(MasterFileFormTest, SearchesWithPatternsAndSortTabs)
+{
+    auto form = openForm();
+    form->edBuscar->setText(QStringLiteral("*1"));
+    form->BtnFindClick();
+    EXPECT_EQ(listKeys(*form), (QStringList{QStringLiteral("Z01"), QStringLiteral("Z10"), QStringLiteral("Z11")}));
+    EXPECT_FALSE(form->BtnNext->isEnabled());
+
+    form->edBuscar->setText(QStringLiteral("*"));
+    form->BtnFindClick();
+    EXPECT_EQ(listKeys(*form).size(), 11) << "a lone * lists from the first code";
+
+    form->TabSort->setCurrentIndex(2);  // the class
+    form->edBuscar->setText(QStringLiteral("c0"));
+    form->BtnFindClick();
+    EXPECT_EQ(listKeys(*form), (QStringList{QStringLiteral("Z03"), QStringLiteral("Z06"), QStringLiteral("Z09")}));
+    EXPECT_EQ(form->TabSort->count(), 3);
+}
+
+TEST_F(MasterFileFormTest, InsertsANewCodeAndRefusesAnExistingOne)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    EXPECT_TRUE(form->Edit1->isEnabled());
+    type(*form, form->Edit1, QStringLiteral("Z05"));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], kDuplicate);
+    EXPECT_EQ(form->Edit1->text(), QString()) << "the text before comes back";
+
+    type(*form, form->Edit1, QStringLiteral("N01"));
+    EXPECT_EQ(form->CurrentCode, QStringLiteral("N01"));
+    EXPECT_TRUE(form->Inserting);
+    type(*form, form->Edit2, QStringLiteral("  Zona nueva "));
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("Zona nueva"));
+    QLineEdit* encargado = extraEdit(*form, QStringLiteral("Encargado"));
+    ASSERT_NE(encargado, nullptr);
+    EXPECT_FALSE(form->OkBtn->isEnabled()) << "the required Encargado is empty";
+    type(*form, encargado, QStringLiteral("Ana"));
+    EXPECT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='N01'"), "Zona nueva");
+    EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='N01'"), "Ana");
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(messages->shown.size(), 1u) << "no command failed";
+}
+
+TEST_F(MasterFileFormTest, SavesANewRecordAndItsGroupAsInsertThenUpdate)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("N02"));
+    type(*form, form->Edit2, QStringLiteral("Primera"));
+    type(*form, extraEdit(*form, QStringLiteral("Encargado")), QStringLiteral("Ana"));
+    type(*form, extraEdit(*form, QStringLiteral("Visitas")), QStringLiteral("4"));
+    form->OkBtnClick();
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_01 WHERE CodZona='N02'"), "1");
+
+    // Found again with the search box; turning to its page shows the group's values.
+    form->edBuscar->setText(QStringLiteral("N02"));
+    form->BtnFindClick();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("N02"));
+    selectPage(*form, QStringLiteral("Responsable"));
+    EXPECT_EQ(extraEdit(*form, QStringLiteral("Encargado"))->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(extraEdit(*form, QStringLiteral("Visitas"))->text(), QStringLiteral("4"));
+    form->ModBtnClick();
+    EXPECT_FALSE(form->Edit1->isEnabled());
+    type(*form, form->Edit2, QStringLiteral("Segunda"));
+    type(*form, extraEdit(*form, QStringLiteral("Encargado")), QStringLiteral("Luis"));
+    form->OkBtnClick();
+
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='N02'"), "1");
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='N02'"), "Segunda");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_01 WHERE CodZona='N02'"), "1");
+    EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='N02'"), "Luis");
+    EXPECT_EQ(db.scalar("SELECT Visitas FROM SAZONA_01 WHERE CodZona='N02'"), "4");
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+// A new code typed, then changed to one that exists: the refusal brings the new code back and the
+// record is still a new one, so it is inserted rather than updated into nothing.
+TEST_F(MasterFileFormTest, ARefusedCodeKeepsTheRecordANewOne)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("N03"));
+    type(*form, form->Edit1, QStringLiteral("Z02"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("N03"));
+    EXPECT_TRUE(form->Inserting);
+    type(*form, form->Edit2, QStringLiteral("Nueva"));
+    type(*form, extraEdit(*form, QStringLiteral("Encargado")), QStringLiteral("Eva"));
+    form->OkBtnClick();
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='N03'"), "Nueva");
+}
+
+TEST_F(MasterFileFormTest, SavesWithF3TheCodeStillBeingTyped)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit2, QStringLiteral("Con F3"));
+    type(*form, extraEdit(*form, QStringLiteral("Encargado")), QStringLiteral("Eva"));
+    form->edEnter(form->Edit1);
+    form->Edit1->setFocus();
+    form->Edit1->setText(QStringLiteral("N04"));
+    form->OkBtnClick();
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='N04'"), "Con F3");
+    EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='N04'"), "Eva");
+}
+
+TEST_F(MasterFileFormTest, DeletingTheLastRecordLeavesInsertMode)
+{
+    db.execute("DELETE FROM SAZONA WHERE CodZona<>'Z01'\n"
+               "INSERT INTO SAZONA_01 (CodZona, Encargado) VALUES ('Z01', 'Ana')\n"
+               "INSERT INTO SAZONA_02 (CodZona, Ruta) VALUES ('Z01', 'Norte')");
+    auto form = openForm();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("Z01"));
+    messages->answers = {MessageBoxResult::No};
+    form->DelBtnClick();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA"), "1") << "No at the confirmation deletes nothing";
+
+    form->DelBtnClick();
+    EXPECT_EQ(messages->shown.back(), QStringLiteral("Confirme si desea eliminar éste registro"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA"), "0");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0") << "detail rows go with the record";
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_01"), "1") << "single-record groups stay";
+    EXPECT_TRUE(form->Inserting);
+    EXPECT_TRUE(form->Editing);
+    EXPECT_TRUE(form->Edit1->isEnabled());
+    EXPECT_EQ(form->Edit1->text(), QString());
+    EXPECT_EQ(form->Edit2->text(), QString());
+}
+
+// Deleting a zone is guarded by parameter 24 of module 901, which the fixture lets level 1 grant.
+TEST_F(MasterFileFormTest, AGuardedDeleteNeedsThePreparedParametersAndAnAuthorization)
+{
+    auto unprepared = openForm(QString(), false, 24);
+    EXPECT_FALSE(unprepared->DeleteAllowed) << "nothing prepared the parameter memory";
+    EXPECT_FALSE(unprepared->DelBtn->isVisibleTo(unprepared.get()));
+    unprepared.reset();
+
+    const auto memory = [](std::initializer_list<const char*> texts) {
+        QStringList lines;
+        for (const char* text : texts)
+            lines << QString::fromUtf8(text).replace(QLatin1Char('|'), kParameterMemorySeparator);
+        return lines;
+    };
+    setParameterMemory(memory({"M|901", "P|24|1|1|1"}));
+    auto form = openForm(QString(), false, 24);
+    EXPECT_TRUE(form->DeleteAllowed);
+    EXPECT_TRUE(form->DelBtn->isVisibleTo(form.get()));
+    form->DelBtnClick();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "1") << "no user, no authorization";
+    EXPECT_TRUE(std::none_of(messages->shown.begin(), messages->shown.end(),
+                             [](const QString& text) { return text.startsWith(QStringLiteral("Confirme")); }));
+
+    // A supervisor identifies in the authorization dialog.
+    struct Supervisor : AuthorizationAsker {
+        AuthorizationAnswer ask(int) override { return {1, QStringLiteral("ADMIN")}; }
+    };
+    const auto previousAsker = setAuthorizationAsker(std::make_shared<Supervisor>());
+    contextGlobals().currentUserCode = QStringLiteral("ADMIN");
+    form->DelBtnClick();
+    contextGlobals().currentUserCode.clear();
+    setAuthorizationAsker(previousAsker);
+    setParameterMemory(std::nullopt);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "0");
+}
+
+TEST_F(MasterFileFormTest, EscapeAsksOnlyWhenTheRecordHasACode)
+{
+    auto form = openForm();
+    form->ModBtnClick();
+    messages->answers = {MessageBoxResult::No};
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], kAbandon);
+    EXPECT_TRUE(form->Editing) << "No stays";
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(messages->shown.size(), 2u);
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Z01"));
+
+    form->NewBtnClick();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(messages->shown.size(), 2u) << "a new record without a code is left without asking";
+    EXPECT_FALSE(form->Editing);
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible()) << "Escape while browsing closes the form";
+}
+
+TEST_F(MasterFileFormTest, AFieldTheProfileMarksNotEditableIsNeverEnabled)
+{
+    auto form = openForm();
+    EXPECT_TRUE(form->edClase->isVisible());
+    EXPECT_FALSE(form->edClase->isEnabled());
+    form->ModBtnClick();
+    EXPECT_TRUE(form->Edit2->isEnabled());
+    EXPECT_FALSE(form->edClase->isEnabled());
+    form->OutBtnClick();
+    form->NewBtnClick();
+    EXPECT_TRUE(form->Edit1->isEnabled());
+    EXPECT_FALSE(form->edClase->isEnabled());
+}
+
+TEST_F(MasterFileFormTest, AFieldTheProfileHidesLeavesNoRow)
+{
+    db.execute("UPDATE SAFLDREF SET TipoC=0 WHERE Tabla='SAZONA'\n"
+               "INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SAZONA', 3, 0, 1, 'Clase')");
+    contextGlobals().currentUserCode = QStringLiteral("VEND01");
+    auto form = openForm();
+    contextGlobals().currentUserCode.clear();
+    EXPECT_FALSE(form->edClase->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->lbClase->isVisibleTo(form.get()));
+}
+
+TEST_F(MasterFileFormTest, ViewOnlyShowsOneRecordWithoutTheList)
+{
+    auto form = openForm(QStringLiteral("Z07"), true);
+    EXPECT_FALSE(form->pnGrid->isVisible());
+    EXPECT_EQ(form->width(), 710 - 361);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Z07"));
+    EXPECT_FALSE(form->Edit2->isEnabled());
+    EXPECT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_FALSE(form->isVisible());
+
+    auto missing = openForm(QStringLiteral("NADA"), true);
+    EXPECT_TRUE(missing->FTable().isEmpty());
+    EXPECT_TRUE(missing->Inserting);
+}
+
+TEST_F(MasterFileFormTest, BuildsPagesAndControlsForTheGroups)
+{
+    auto form = openForm();
+    ASSERT_EQ(form->PageD->count(), 3);
+    EXPECT_EQ(form->PageD->tabText(1), QStringLiteral("Responsable"));
+    EXPECT_EQ(form->PageD->tabText(2), QStringLiteral("Rutas"));
+    EXPECT_EQ(form->SinglePages, std::set<int>{2});
+    EXPECT_EQ(form->DetailPages, std::set<int>{3});
+    QStringList columns;
+    for (const auto& entry : form->additionalFields().entries())
+        columns << entry.field.column + QLatin1Char(':') + QString::number(tagOf(entry.control));
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("Encargado:1004"), QStringLiteral("Visitas:1002"), QStringLiteral("Meta:1003"),
+                                    QStringLiteral("Inicio:1005"), QStringLiteral("Rural:1006"), QStringLiteral("Notas:0"),
+                                    QStringLiteral("Ruta:1004"), QStringLiteral("Clientes:1002")}));
+    EXPECT_FALSE(extraEdit(*form, QStringLiteral("Encargado"))->isEnabled());
+    form->ModBtnClick();
+    EXPECT_TRUE(extraEdit(*form, QStringLiteral("Encargado"))->isEnabled());
+    EXPECT_FALSE(extraEdit(*form, QStringLiteral("Ruta"))->isEnabled()) << "detail fields wait for Agregar or Modificar";
+}
+
+TEST_F(MasterFileFormTest, GroupsWithoutATableGiveEmptyPagesAndNoGroupsSaveNothingExtra)
+{
+    db.execute("INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAZONA', 3, 'Sin tabla', 0)");
+    auto withMissing = openForm();
+    EXPECT_EQ(withMissing->PageD->count(), 4);
+    EXPECT_EQ(withMissing->additionalFields().entries().size(), 8u) << "the group without a table has no fields";
+    withMissing.reset();
+
+    db.execute("DELETE FROM SAAGRUPOS WHERE CodTbl='SAZONA'");
+    auto form = openForm();
+    EXPECT_EQ(form->PageD->count(), 1);
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("N05"));
+    type(*form, form->Edit2, QStringLiteral("Sin grupos"));
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='N05'"), "Sin grupos");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_01"), "0");
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(MasterFileFormTest, DetailRowsAreAddedModifiedAndDeletedByTheirNumber)
+{
+    db.execute("INSERT INTO SAZONA_02 (CodZona, Ruta, Clientes) VALUES ('Z02', 'Ajena', 1)");
+    auto form = openForm();
+    form->ModBtnClick();
+    selectPage(*form, QStringLiteral("Rutas"));
+    EXPECT_TRUE(form->grdBtnAdd->isVisible());
+    EXPECT_FALSE(form->grdBtnMod->isVisible()) << "no rows yet";
+
+    for (const char* route : {"Norte", "Sur"}) {
+        form->grdBtnAddClick();
+        EXPECT_TRUE(form->grdBtnOk->isVisible());
+        EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "the required Ruta is empty";
+        type(*form, extraEdit(*form, QStringLiteral("Ruta")), QString::fromUtf8(route));
+        type(*form, extraEdit(*form, QStringLiteral("Clientes")), QStringLiteral("3"));
+        EXPECT_TRUE(form->grdBtnOk->isEnabled());
+        form->grdBtnOkClick();
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='Z01'"), "2");
+    EXPECT_EQ(db.scalar("SELECT CONVERT(VARCHAR(10), FecTrn, 120) FROM SAZONA_02 WHERE Ruta='Sur'"), "2024-05-15");
+    const std::string north = db.scalar("SELECT NroUnico FROM SAZONA_02 WHERE Ruta='Norte'");
+
+    QueryGrid* grid = form->additionalFields().groupOfPage(3)->grid;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    EXPECT_EQ(extraEdit(*form, QStringLiteral("Ruta"))->text(), QStringLiteral("Norte"));
+    form->grdBtnModClick();
+    type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Noreste"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(db.scalar("SELECT Ruta FROM SAZONA_02 WHERE NroUnico=" + north), "Noreste");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE Ruta='Sur'"), "1");
+
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    form->grdBtnDelClick();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE NroUnico=" + north), "0");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "2") << "only that row goes";
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_TRUE(messages->shown.size() == 1 && messages->shown[0] == QStringLiteral("Confirme si desea eliminar éste registro"));
+}
+
+}  // namespace
