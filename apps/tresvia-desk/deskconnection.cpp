@@ -49,11 +49,7 @@ void connectDesk(const DeskCommandLine& commandLine, const SecretSource& askSecr
     const ServiceSettings settings = commandLine.connection.isEmpty()
                                          ? settingsFromIni(commandLine.iniPath, warn)
                                          : settingsFromConnection(commandLine, askSecret);
-    Connection& connection = fmDataM().SrvConnection;
-    connection.close();
-    connection.setOdbcDriver(settings.odbcDriver);
-    connection.setConnectionString(adoConnectionString(settings));
-    connection.open();
+    openDatabase(fmDataM().SrvConnection, settings);
 }
 
 }  // namespace tresvia
