@@ -24,6 +24,7 @@
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -777,6 +778,11 @@ void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
             ShowLibraryMessage(QStringLiteral("No existe información con estos parámetros"), 0);
         }
     }
+    // Back from a preview or a message the form is not yet active again, and a focus change in
+    // an inactive window runs no enter handling: "Desde" would keep the previous field's tag and
+    // entry text, and a code picked into it with F1 would go unchecked.
+    if (QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
     edDesde->setFocus();
 }
 

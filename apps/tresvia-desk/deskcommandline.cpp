@@ -1,0 +1,58 @@
+#include "deskcommandline.h"
+
+#include "platform/basefolder.h"
+#include "platform/error.h"
+
+#include <QDir>
+
+namespace tresvia {
+
+DeskCommandLine parseDeskCommandLine(const QStringList& arguments)
+{
+    DeskCommandLine commandLine;
+    const auto valueOf = [&arguments](qsizetype& i) {
+        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            throw Error(QStringLiteral("Falta el valor de ") + arguments[i]);
+        return arguments[++i];
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--ini")
+            commandLine.iniPath = valueOf(i);
+        else if (argument == u"--connection")
+            commandLine.connection = valueOf(i);
+        else if (argument == u"--odbc-driver")
+            commandLine.odbcDriver = valueOf(i);
+        else if (argument == u"--user")
+            commandLine.userCode = valueOf(i).trimmed().toUpper();
+        else if (argument == u"--screenshot")
+            commandLine.screenshotFolder = valueOf(i);
+        else if (argument == u"--help" || argument == u"-h")
+            commandLine.help = true;
+        else
+            throw Error(QStringLiteral("Opción desconocida: ") + argument);
+    }
+    if (!commandLine.iniPath.isEmpty() && !commandLine.connection.isEmpty())
+        throw Error(QStringLiteral("Use --ini o --connection, no ambas"));
+    if (!commandLine.odbcDriver.isEmpty() && commandLine.connection.isEmpty())
+        throw Error(QStringLiteral("--odbc-driver acompaña a --connection; con --ini el controlador es ODBC_DRIVER"));
+    if (commandLine.iniPath.isEmpty() && commandLine.connection.isEmpty())
+        commandLine.iniPath = QDir(defaultBaseFolder()).filePath(QStringLiteral("CONTROL.INI"));
+    return commandLine;
+}
+
+QString deskUsage()
+{
+    return QStringLiteral(
+        "uso: tresvia-desk [--ini RUTA/CONTROL.INI | --connection CADENA-ADO [--odbc-driver NOMBRE]]\n"
+        "                  [--user CODIGO] [--screenshot CARPETA]\n"
+        "  --ini         la configuración del servicio (por omisión %1)\n"
+        "  --connection  cadena de conexión ADO sin Password; la clave llega como credencial PASS\n"
+        "                o se pregunta\n"
+        "  --user        entra como ese usuario; la clave llega como credencial CLAVE_USUARIO o se\n"
+        "                pregunta\n"
+        "  --screenshot  guarda una imagen de cada formulario en la carpeta y termina\n")
+        .arg(QDir(defaultBaseFolder()).filePath(QStringLiteral("CONTROL.INI")));
+}
+
+}  // namespace tresvia

@@ -1,0 +1,104 @@
+#include "deskentries.h"
+
+#include "aging/ui/sqRptAnaVenCli.h"
+#include "lookups/sqInfClie.h"
+#include "lookups/sqInfConv.h"
+#include "lookups/sqInfDep.h"
+#include "lookups/sqInfInst.h"
+#include "lookups/sqInfOper.h"
+#include "lookups/sqInfProd.h"
+#include "lookups/sqInfProv.h"
+#include "lookups/sqInfServ.h"
+#include "lookups/sqInfTaxs.h"
+#include "lookups/sqInfVend.h"
+#include "lookups/sqInfZona.h"
+
+#include <QPointer>
+
+namespace tresvia {
+
+namespace {
+
+const QString kReports = QStringLiteral("Reportes");
+const QString kMasterFiles = QStringLiteral("Archivos");
+const QString kLookups = QStringLiteral("Consultas");
+
+// The aging form stays open beside the main window (a person previews one selection after
+// another); asked for again, the open one comes to the front instead of a second copy.
+QString openAgingForm(QWidget* parent)
+{
+    static QPointer<TfmRptAnaVenClie> open;
+    if (!open) {
+        open = new TfmRptAnaVenClie(parent);
+        open->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return {};
+}
+
+// A lookup tried from the desk: the code picked goes to the status bar.
+QString picked(const QString& code)
+{
+    return code.isEmpty() ? QStringLiteral("Ningún código elegido") : QStringLiteral("Código elegido: ") + code;
+}
+
+template <void (*Pick)(int, QString&)>
+QString lookup(QWidget*)
+{
+    QString code;
+    Pick(0, code);
+    return picked(code);
+}
+
+QString taxLookup(bool withholdings)
+{
+    QString code;
+    PickTax(0, code, withholdings);
+    return picked(code);
+}
+
+QString operationLookup(QWidget*)
+{
+    QString code;
+    PickOperation(0, 999, code);  // every kind of operation, as the aging form asks
+    return picked(code);
+}
+
+QString instanceLookup(int kind)
+{
+    const PickedInstance instance = PickInstance(kind);
+    return instance.code.isEmpty() ? picked({}) : picked(QStringLiteral("%1 (%2)").arg(instance.code).arg(instance.number));
+}
+
+}  // namespace
+
+QList<DeskEntry> deskEntries()
+{
+    return {
+        {QStringLiteral("analisis-vencimientos"), kReports, QStringLiteral("Análisis de vencimientos de clientes"),
+         openAgingForm},
+        // The master files, one line each as their forms land, for instance:
+        //   {QStringLiteral("clientes"), kMasterFiles, QStringLiteral("Clientes"), openClientsFile},
+        {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},
+        {QStringLiteral("consulta-proveedores"), kLookups, QStringLiteral("Proveedores"), lookup<PickSupplier>},
+        {QStringLiteral("consulta-vendedores"), kLookups, QStringLiteral("Vendedores"), lookup<PickSalesperson>},
+        {QStringLiteral("consulta-zonas"), kLookups, QStringLiteral("Zonas"), lookup<PickZone>},
+        {QStringLiteral("consulta-convenios"), kLookups, QStringLiteral("Convenios"), lookup<PickAgreement>},
+        {QStringLiteral("consulta-servicios"), kLookups, QStringLiteral("Servicios"), lookup<PickService>},
+        {QStringLiteral("consulta-productos"), kLookups, QStringLiteral("Productos"), lookup<PickProduct>},
+        {QStringLiteral("consulta-depositos"), kLookups, QStringLiteral("Depósitos"), lookup<PickWarehouse>},
+        {QStringLiteral("consulta-impuestos"), kLookups, QStringLiteral("Impuestos"),
+         [](QWidget*) { return taxLookup(false); }},
+        {QStringLiteral("consulta-retenciones"), kLookups, QStringLiteral("Retenciones"),
+         [](QWidget*) { return taxLookup(true); }},
+        {QStringLiteral("consulta-operaciones"), kLookups, QStringLiteral("Tipos de operación"), operationLookup},
+        {QStringLiteral("consulta-instancias-productos"), kLookups, QStringLiteral("Instancias de productos"),
+         [](QWidget*) { return instanceLookup(0); }},
+        {QStringLiteral("consulta-instancias-servicios"), kLookups, QStringLiteral("Instancias de servicios"),
+         [](QWidget*) { return instanceLookup(1); }},
+    };
+}
+
+}  // namespace tresvia

@@ -1,0 +1,37 @@
+#include "signin.h"
+
+#include "context/contextglobals.h"
+#include "context/useridentification.h"
+#include "context/userprofile.h"
+#include "data/databaseerror.h"
+#include "data/fmdatam.h"
+
+namespace tresvia {
+
+QString WrongCredentialsMessage()
+{
+    return QStringLiteral("Código o clave de acceso incorrectos.");
+}
+
+std::optional<QString> SignIn(const QString& userCode, const QString& password)
+{
+    try {
+        const std::optional<IdentifiedUser> user = IdentifyUser(userCode, password);
+        if (!user)
+            return WrongCredentialsMessage();
+        QString code = user->userCode.trimmed();
+        if (!LoadUserProfile(code))
+            return WrongCredentialsMessage();  // the row went away between the two reads
+        contextGlobals().currentUserCode = code;
+        setDefaultUserCode(code);
+        return std::nullopt;
+    } catch (const DatabaseError& error) {
+        if (error.isConnectionFailure())
+            fmDataM().SrvConnection.close();
+        return error.message();
+    } catch (const Error& error) {
+        return error.message();
+    }
+}
+
+}  // namespace tresvia
