@@ -91,6 +91,13 @@ Field Query::field(const QString& name) const {
     return Field(columns_.at(index), &currentRow(name)[index]);
 }
 
+void Query::setFieldValue(const QString& name, const QVariant& value) {
+    const qsizetype index = columnIndex(name);
+    if (index < 0) throw Error(QStringLiteral("Campo no encontrado: %1").arg(name));
+    currentRow(name);  // throws without a current row
+    rows_[current_][index] = value;
+}
+
 Field Query::field(int index) const {
     if (index < 0 || index >= columns_.size())
         throw Error(QStringLiteral("Campo no encontrado: número %1").arg(index));

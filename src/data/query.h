@@ -59,6 +59,9 @@ public:
     // when there is no current row.
     Field field(const QString& name) const;
     Field field(int index) const;
+    // Replaces a value of the current row in memory; nothing is written to the database.
+    // Throws Error when the column or the current row is missing.
+    void setFieldValue(const QString& name, const QVariant& value);
 
 private:
     qsizetype columnIndex(const QString& name) const;
