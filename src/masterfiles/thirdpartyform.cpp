@@ -368,8 +368,13 @@ void TfmTerceros::refreshGeographyLists()
 
 void TfmTerceros::applyGeographyCaptions()
 {
-    for (int level = 0; level < 4; ++level)
-        lbGeography[level]->setText(contextGlobals().company.locationCaptions[level]);
+    // A company record nobody loaded names no levels: the lists still need a caption.
+    static const QString fallback[] = {QStringLiteral("País"), QStringLiteral("Estado"), QStringLiteral("Ciudad"),
+                                       QStringLiteral("Municipio")};
+    for (int level = 0; level < 4; ++level) {
+        const QString& configured = contextGlobals().company.locationCaptions[level];
+        lbGeography[level]->setText(configured.isEmpty() ? fallback[level] : configured);
+    }
 }
 
 void TfmTerceros::saveParty()
