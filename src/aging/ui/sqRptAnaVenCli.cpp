@@ -766,7 +766,7 @@ void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
             contextGlobals().company);
         const AgingDetail detail = request.parameters.detail;
         if (RunAgingQuery(QryAnalisis, request)) {
-            AgingReport aging(request, ReadAgingLines(QryAnalisis, detail));
+            AgingReport aging(request, QryAnalisis.takeRows());
             chooseDevice(aging.report(), tagOf(sender));
             // The preview waits for a person, who must not see the hourglass over it.
             wait.restore();
