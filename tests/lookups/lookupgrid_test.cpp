@@ -28,7 +28,7 @@ TEST(GridCellText, WritesEachKindOfColumn)
         {ColumnKind::Amount, QVariant(), ""},
     };
     for (const Case& c : cases) {
-        const Field field(QStringLiteral("F"), &c.value);
+        const Field field(QStringLiteral("F"), c.value);
         EXPECT_EQ(GridCellText(c.kind, field), QString::fromUtf8(c.text)) << c.text;
     }
 }
