@@ -293,6 +293,30 @@ void TfmArchiv::buildControls()
     };
 }
 
+void TfmArchiv::SetFormSize(int clientWidth, int clientHeight, int listRows)
+{
+    listRows_ = listRows;
+    setFixedSize(clientWidth, clientHeight);
+    Titlebar1->setGeometry(0, 0, clientWidth, TitleHeight);
+    const int sidesHeight = clientHeight - TitleHeight - StatusHeight;
+    pnGrid->setGeometry(0, TitleHeight, ListWidth, sidesHeight);
+    DBGrid->setGeometry(DBGrid->x(), DBGrid->y(), DBGrid->width(),
+                        DBGrid->heightForRows(listRows) + DBGrid->horizontalScrollBar()->sizeHint().height());
+    const int listButtonsTop = DBGrid->geometry().bottom() + 6;
+    for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext})
+        button->move(button->x(), listButtonsTop);
+
+    pnData->setGeometry(ListWidth, TitleHeight, clientWidth - ListWidth, sidesHeight);
+    const int dataWidth = pnData->width();
+    pbCodigo->resize(dataWidth, pbCodigo->height());
+    Edit2->resize(dataWidth - 94, Edit2->height());
+    astDesc->move(dataWidth - 12, astDesc->y());
+    PageD->setGeometry(PageD->x(), PageD->y(), dataWidth - 6, sidesHeight - PageD->y() - 40);
+    OutBtn->move(dataWidth - 90, sidesHeight - 32);
+    OkBtn->move(dataWidth - 180, sidesHeight - 32);
+    StatusBar1->setGeometry(0, clientHeight - StatusHeight, clientWidth, StatusHeight);
+}
+
 void TfmArchiv::routeControl(QWidget* control)
 {
     control->installEventFilter(this);
@@ -396,9 +420,9 @@ void TfmArchiv::FormShow()
             while (TabSort->count() > 0)
                 TabSort->removeTab(0);
             pnData->move(0, pnData->y());
-            Titlebar1->resize(ClientWidth - ListWidth, TitleHeight);
-            StatusBar1->resize(ClientWidth - ListWidth, StatusHeight);
-            setFixedSize(ClientWidth - ListWidth, ClientHeight);
+            Titlebar1->resize(width() - ListWidth, TitleHeight);
+            StatusBar1->resize(width() - ListWidth, StatusHeight);
+            setFixedSize(width() - ListWidth, height());
         }
         if (ViewOnly)
             ShowRecord(FTable(), false);
@@ -470,7 +494,7 @@ void TfmArchiv::LoadList(const QString& text)
         settings.pageSize = 1;
     } else {
         settings.baseFilter = BuildSearchCondition(text.toUpper());
-        settings.pageSize = ListRows;
+        settings.pageSize = listRows_;
     }
     detached([this] {
         const WaitCursor wait;

@@ -107,6 +107,9 @@ public:
     void PlaceFieldRow(QLabel* label, QWidget* control, int& top);
     // Asks for a picture file and shows it in the field; false when none was loaded.
     bool LoadImageFromFile(PictureField* image);
+    // A form of another size than the base's, with this many list rows below the grid's title.
+    // Called by a concrete form's constructor before it places its controls.
+    void SetFormSize(int clientWidth, int clientHeight, int listRows);
     // Routes a control through the shared enter, exit and key handling.
     void routeControl(QWidget* control);
 
@@ -128,7 +131,7 @@ public:
     void grdBtnDelClick();
     void grdBtnOkClick();
     void grdBtnCancClick();
-    void edEnter(QWidget* control);
+    virtual void edEnter(QWidget* control);
     void edExit(QWidget* control);
 
     // Controls, by their system names.
@@ -249,6 +252,7 @@ private:
     QWidget* detailButtonsPage_ = nullptr;
     bool listChangeAttached_ = true;
     bool detailGroupEmpty_ = true;
+    int listRows_ = 11;
     int frameMark_ = -1;
     bool created_ = false;
     bool closing_ = false;

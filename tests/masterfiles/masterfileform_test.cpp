@@ -5,6 +5,7 @@
 #include "context/parametermemory.h"
 #include "data/sqlbuilders.h"
 #include "ui/controltag.h"
+#include "support/answeringpresenter.h"
 #include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
 
@@ -75,23 +76,7 @@ private:
     int deleteParameter_;
 };
 
-// Records the messages and answers the questions with the answers queued (Yes when none is).
-class AnsweringPresenter : public MessagePresenter {
-public:
-    int present(const QString& text, const QString&, int flags) override
-    {
-        shown.push_back(text);
-        if ((flags & MessageBoxFlags::ButtonMask) == MessageBoxFlags::Ok)
-            return MessageBoxResult::Ok;
-        if (answers.empty())
-            return MessageBoxResult::Yes;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<QString> shown;
-    std::deque<int> answers;
-};
+using test::AnsweringPresenter;
 
 const QString kDuplicate = QStringLiteral("Este código ya existe.\rNo se puede Incluir.");
 const QString kAbandon = QStringLiteral("¿Desea abandonar los cambios?");

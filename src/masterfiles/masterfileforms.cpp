@@ -1,0 +1,17 @@
+#include "masterfiles/masterfileforms.h"
+
+#include "lookups/masterfileopener.h"
+#include "masterfiles/sqAClie.h"
+
+#include <QApplication>
+
+namespace tresvia {
+
+void RegisterMasterFileForms()
+{
+    // The lookup that asks is the modal window of the moment: the form opens over it.
+    setMasterFileOpener(MasterFile::Clients,
+                        [](const QString& code) { ShowClientsFile(QApplication::activeModalWidget(), code, true); });
+}
+
+}  // namespace tresvia

@@ -1,0 +1,430 @@
+#include "masterfiles/thirdpartyform.h"
+
+#include "context/contextglobals.h"
+#include "context/executecommand.h"
+#include "context/fieldreads.h"
+#include "context/fiscalregister.h"
+#include "context/textroutines.h"
+#include "data/fmdatam.h"
+#include "data/sqlbuilders.h"
+#include "data/sqlliterals.h"
+#include "masterfiles/mailtourl.h"
+#include "masterfiles/picturefield.h"
+#include "masterfiles/requiredmark.h"
+#include "ui/controltag.h"
+#include "ui/lookuplist.h"
+#include "ui/uppercaseedit.h"
+#include "ui/waitcursor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tresvia {
+namespace {
+
+constexpr int NaturalPerson = 1;
+// The name parts: first name, first surname, second name, second surname.
+constexpr int FirstNameTag = 101;
+constexpr int FirstSurnameTag = 102;
+constexpr int SecondNameTag = 103;
+constexpr int SecondSurnameTag = 104;
+constexpr int PersonTypeTag = 200;
+constexpr int CodePanelHeight = 80;
+
+QLineEdit* namePart(QWidget* parent, int tag, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(maxLength);
+    edit->resize(130, 21);
+    setTag(edit, tag);
+    edit->hide();
+    return edit;
+}
+
+QLabel* hiddenLabel(const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->adjustSize();
+    label->hide();
+    return label;
+}
+
+}  // namespace
+
+TfmTerceros::TfmTerceros(int fiscalKind, const QString& pictureTable, const QString& pictureKey, QWidget* parent)
+    : TfmArchiv(parent), fiscalKind_(fiscalKind), picture_(pictureTable, pictureKey)
+{
+    // The code panel has a second line for the surnames of a natural person.
+    pbCodigo->resize(pbCodigo->width(), CodePanelHeight);
+    PageD->move(PageD->x(), CodePanelHeight + 2);
+    lbCodigo->setText(QStringLiteral("Id. Fiscal"));
+
+    lbTipoID = new QLabel(QStringLiteral("Tipo "), pbCodigo);
+    lbTipoID->setGeometry(222, 7, 34, 18);
+    CBTipoID = new QComboBox(pbCodigo);
+    CBTipoID->addItems({QStringLiteral("JURIDICO"), QStringLiteral("NATURAL")});
+    CBTipoID->setGeometry(258, 5, 100, 21);
+    setTag(CBTipoID, PersonTypeTag);
+
+    lbName1 = hiddenLabel(QStringLiteral("Nombre"), pbCodigo);
+    edname1 = namePart(pbCodigo, FirstNameTag, 15);
+    lbApellido1 = hiddenLabel(QStringLiteral("Apellido"), pbCodigo);
+    edApellido1 = namePart(pbCodigo, FirstSurnameTag, 14);
+    lbName2 = hiddenLabel(QStringLiteral("2º Nombre"), pbCodigo);
+    edname2 = namePart(pbCodigo, SecondNameTag, 14);
+    lbApellido2 = hiddenLabel(QStringLiteral("2º Apellido"), pbCodigo);
+    edApellido2 = namePart(pbCodigo, SecondSurnameTag, 14);
+    astName1 = new RequiredMark(pbCodigo);
+    astApellido1 = new RequiredMark(pbCodigo);
+    astName1->hide();
+    astApellido1->hide();
+
+    lbId3 = new QLabel(QStringLiteral("Id. fiscal"), TabSheet1);
+    lbId3->setGeometry(6, 7, 90, 18);
+    Edit3 = new QLineEdit(TabSheet1);
+    Edit3->setMaxLength(15);
+    setUpperCase(Edit3);
+    Edit3->setToolTip(QStringLiteral("Indique el identificador fiscal: RIF, RUT, etc."));
+    Edit3->setStatusTip(Edit3->toolTip());
+    Edit3->setGeometry(110, 4, 130, 21);
+    astId3 = new RequiredMark(TabSheet1);
+    astId3->move(243, 4);
+    astId3->hide();
+
+    for (int level = 0; level < 4; ++level) {
+        lbGeography[level] = new QLabel(TabSheet1);
+        lbGeography[level]->setGeometry(6, 0, 100, 18);
+        geography[level] = new LookupList(TabSheet1);
+        geography[level]->setGeometry(110, 0, 200, 21);
+    }
+    BtnMail = new QToolButton(TabSheet1);
+    BtnMail->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    BtnMail->setToolTip(QStringLiteral("Enviar correo electrónico"));
+    BtnMail->setStatusTip(BtnMail->toolTip());
+    BtnMail->setFocusPolicy(Qt::NoFocus);
+    BtnMail->resize(24, 22);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{CBTipoID, edname1, edApellido1, edname2, edApellido2, Edit3,
+                                                            geography[0], geography[1], geography[2], geography[3]})
+        routeControl(control);
+    for (QLineEdit* edit : {edname1, edApellido1, edname2, edApellido2, Edit3})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
+    connect(CBTipoID, &QComboBox::currentIndexChanged, this, [this] { CBTipoIDChange(); });
+    connect(BtnMail, &QToolButton::clicked, this, [this] { BtnMailClick(); });
+    for (int level = 0; level < 3; ++level)
+        connect(geography[level], &QComboBox::activated, this, [this, level] {
+            // A choice made with the mouse is a change of the list, as leaving it would be.
+            if (focusWidget() != geography[level])
+                exitParty(geography[level]);
+        });
+}
+
+void TfmTerceros::buildPicturePage(const QString& caption)
+{
+    pageImage = new QWidget;
+    PageD->addTab(pageImage, caption);
+    DBImage = new PictureField(pageImage);
+    DBImage->setGeometry(8, 8, PageD->width() - 24, PageD->height() - 80);
+    DBImage->setFrameShape(QFrame::StyledPanel);
+    const int buttonsTop = DBImage->geometry().bottom() + 8;
+    BtnLoadImg = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Cargar imagen"), pageImage);
+    BtnLoadImg->setGeometry(8, buttonsTop, 120, 26);
+    BtnClear = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Borrar"), pageImage);
+    BtnClear->setGeometry(132, buttonsTop, 90, 26);
+    chkImg = new QCheckBox(QStringLiteral("Estirar imagen"), pageImage);
+    chkImg->setGeometry(232, buttonsTop + 4, 140, 20);
+    for (QPushButton* button : {BtnLoadImg, BtnClear})
+        button->setAutoDefault(false);
+    connect(BtnLoadImg, &QPushButton::clicked, this, [this] { LoadImgClick(); });
+    connect(BtnClear, &QPushButton::clicked, this, [this] { BtnClearClick(); });
+    connect(chkImg, &QCheckBox::toggled, this, [this] { chkImgClick(); });
+}
+
+void TfmTerceros::buildStatisticsPage(const QString& caption, const std::vector<GridColumn>& columns)
+{
+    pageStatistics = new QWidget;
+    PageD->addTab(pageStatistics, caption);
+    std::vector<GridColumn> all{{QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 66, ColumnKind::Text}};
+    all.insert(all.end(), columns.begin(), columns.end());
+    ESGrid = new StatisticsGrid(all, pageStatistics);
+    ESGrid->setGeometry(4, 4, PageD->width() - 14, PageD->height() - 36);
+    ESGrid->greyed = [this] { return !Editing; };
+}
+
+void TfmTerceros::setGeographyTags(int firstTag)
+{
+    for (int level = 0; level < 4; ++level)
+        setTag(geography[level], firstTag + level);
+}
+
+bool TfmTerceros::isNatural() const
+{
+    return CBTipoID->currentIndex() == NaturalPerson;
+}
+
+void TfmTerceros::CBTipoIDChange()
+{
+    const bool natural = isNatural();
+    lbDescr->setVisible(!natural);
+    Edit2->setVisible(!natural);
+    astDesc->setVisible(!natural && Editing);
+    for (QWidget* part : std::initializer_list<QWidget*>{lbName1, edname1, lbName2, edname2, lbApellido1, edApellido1,
+                                                         lbApellido2, edApellido2})
+        part->setVisible(natural);
+    if (natural) {
+        const QRect description = Edit2->geometry();
+        const int right = description.right() + 1;
+        edname1->move(description.left(), description.top());
+        lbName1->move(lbDescr->x(), lbDescr->y());
+        edname2->move(right - edname2->width(), description.top());
+        lbName2->move(edname2->x() - lbName2->width() - 4, lbDescr->y());
+        const int secondRow = description.top() + description.height() + 2;
+        edApellido1->move(description.left(), secondRow);
+        lbApellido1->move(lbDescr->x(), secondRow + 2);
+        edApellido2->move(right - edApellido2->width(), secondRow);
+        lbApellido2->move(edApellido2->x() - lbApellido2->width() - 4, secondRow + 2);
+        astName1->move(edname1->geometry().right() + 3, edname1->y());
+        astApellido1->move(edApellido1->geometry().right() + 3, edApellido1->y());
+    }
+    astName1->setVisible(natural && Editing);
+    astApellido1->setVisible(natural && Editing);
+    UpdateOkButton();
+}
+
+void TfmTerceros::composeName()
+{
+    if (!isNatural())
+        return;
+    Edit2->setText(ComposeFullName({edname1->text(), edname2->text(), edApellido1->text(), edApellido2->text()}).fullName);
+}
+
+void TfmTerceros::addPartyColumns()
+{
+    const QString order = isNatural()
+                              ? ComposeFullName({edname1->text(), edname2->text(), edApellido1->text(), edApellido2->text()}).orderKey
+                              : QString();
+    AddColumns({QStringLiteral("TipoID3"), QStringLiteral("DescOrder")},
+               {TypedValue::integer(CBTipoID->currentIndex()), TypedValue::text(order)});
+}
+
+bool TfmTerceros::partyValid() const
+{
+    if (isNatural() && (edname1->text().trimmed().isEmpty() || edApellido1->text().trimmed().isEmpty()))
+        return false;
+    return !Edit3->text().trimmed().isEmpty();
+}
+
+void TfmTerceros::showParty(Query& data)
+{
+    LastFiscalId = FieldText(data, QStringLiteral("ID3"));
+    Edit3->setText(LastFiscalId);
+    const QSignalBlocker quiet(CBTipoID);
+    CBTipoID->setCurrentIndex(FieldInteger(data, QStringLiteral("TipoID3")) == NaturalPerson ? NaturalPerson : 0);
+    const PersonName name = SplitFullName(FieldText(data, QStringLiteral("Descrip")), FieldText(data, QStringLiteral("DescOrder")));
+    edname1->setText(name.firstName);
+    edname2->setText(name.secondName);
+    edApellido1->setText(name.firstSurname);
+    edApellido2->setText(name.secondSurname);
+    const QStringList columns{QStringLiteral("Pais"), QStringLiteral("Estado"), QStringLiteral("Ciudad"), QStringLiteral("Municipio")};
+    for (int level = 0; level < 4; ++level) {
+        refreshGeographyLists();
+        geography[level]->setKey(data.hasField(columns[level]) ? FieldInteger(data, columns[level]) : 0);
+    }
+    refreshGeographyLists();
+    if (edEmail != nullptr)
+        BtnMail->setEnabled(!edEmail->text().trimmed().isEmpty());
+    chkImg->setEnabled(picture_.load(CurrentCode, DBImage));
+    BtnClear->setEnabled(picture_.exists() && Editing);
+    CBTipoIDChange();
+}
+
+void TfmTerceros::clearParty()
+{
+    {
+        const QSignalBlocker quiet(CBTipoID);
+        CBTipoID->setCurrentIndex(0);
+    }
+    for (QLineEdit* part : {edname1, edname2, edApellido1, edApellido2})
+        part->clear();
+    CBTipoIDChange();
+    LastFiscalId.clear();
+    astId3->setVisible(Editing);
+    for (LookupList* list : geography)
+        list->setKey(0);
+    refreshGeographyLists();
+    DBImage->clearPicture();
+    chkImg->setEnabled(false);
+    BtnClear->setEnabled(false);
+    BtnLoadImg->setEnabled(Editing);
+    if (edEmail != nullptr)
+        BtnMail->setEnabled(false);
+    ESGrid->close();
+}
+
+void TfmTerceros::showPartyMarks(bool show)
+{
+    astId3->setVisible(show);
+    astDesc->setVisible(show && !isNatural());
+    astName1->setVisible(show && isNatural());
+    astApellido1->setVisible(show && isNatural());
+    BtnLoadImg->setEnabled(show);
+    chkImg->setEnabled(picture_.exists() || !DBImage->picture().isNull());
+    BtnClear->setEnabled(show && picture_.exists());
+    // The picture page and the person type are no fields of the profile.
+    CBTipoID->setEnabled(show);
+    if (edEmail != nullptr)
+        BtnMail->setEnabled(!edEmail->text().trimmed().isEmpty());
+}
+
+int TfmTerceros::geographyLevel(QWidget* control) const
+{
+    for (int level = 0; level < 4; ++level)
+        if (control == geography[level])
+            return level;
+    return -1;
+}
+
+bool TfmTerceros::enterParty(QWidget* control)
+{
+    if (control == Edit3) {
+        EnterText = Edit3->text();
+        // A new party is usually filed under its fiscal identifier: propose the code.
+        if (Edit3->text().isEmpty())
+            Edit3->setText(Edit1->text());
+        return true;
+    }
+    if (const int level = geographyLevel(control); level >= 0) {
+        enteredKey_ = geography[level]->key();
+        return true;
+    }
+    if (control == edname1 || control == edname2 || control == edApellido1 || control == edApellido2
+        || control == edEmail) {
+        EnterText = qobject_cast<QLineEdit*>(control)->text().trimmed();
+        return true;
+    }
+    return control == CBTipoID;
+}
+
+bool TfmTerceros::exitParty(QWidget* control)
+{
+    if (control == Edit3) {
+        QString identifier = Edit3->text().trimmed();
+        if (identifier != EnterText && !identifier.isEmpty() && !CheckFiscalId(true, fiscalKind_, CurrentCode, identifier))
+            identifier = EnterText;
+        Edit3->setText(identifier.trimmed());
+        UpdateOkButton();
+        return true;
+    }
+    if (const int level = geographyLevel(control); level >= 0) {
+        if (level < 3 && geography[level]->key() != enteredKey_) {
+            for (int below = level + 1; below < 4; ++below)
+                geography[below]->setKey(0);
+        }
+        enteredKey_ = geography[level]->key();
+        refreshGeographyLists();
+        return true;
+    }
+    if (control == edname1 || control == edname2 || control == edApellido1 || control == edApellido2) {
+        if (qobject_cast<QLineEdit*>(control)->text().trimmed() != EnterText)
+            composeName();
+        UpdateOkButton();
+        return true;
+    }
+    if (control == edEmail) {
+        BtnMail->setEnabled(!edEmail->text().trimmed().isEmpty());
+        return true;
+    }
+    return control == CBTipoID;
+}
+
+void TfmTerceros::refreshGeographyLists()
+{
+    auto& data = fmDataM();
+    const int country = geography[0]->key();
+    const int state = geography[1]->key();
+    const int city = geography[2]->key();
+    for (Table* table : {&data.TPais, &data.TEstate, &data.TCity, &data.TMuni})
+        if (!table->isOpen())
+            OpenTable(*table);
+    // Each level offers what lies in the place chosen above it.
+    geography[0]->setRows(data.TPais, QStringLiteral("Pais"), [](const Query&) { return true; });
+    geography[1]->setRows(data.TEstate, QStringLiteral("Estado"), [&](const Query& row) {
+        return row.field(QStringLiteral("Pais")).asInteger() == country;
+    });
+    geography[2]->setRows(data.TCity, QStringLiteral("Ciudad"), [&](const Query& row) {
+        return row.field(QStringLiteral("Pais")).asInteger() == country && row.field(QStringLiteral("Estado")).asInteger() == state;
+    });
+    geography[3]->setRows(data.TMuni, QStringLiteral("Municipio"), [&](const Query& row) {
+        return row.field(QStringLiteral("Pais")).asInteger() == country && row.field(QStringLiteral("Estado")).asInteger() == state
+               && row.field(QStringLiteral("Ciudad")).asInteger() == city;
+    });
+}
+
+void TfmTerceros::applyGeographyCaptions()
+{
+    // A company record nobody loaded names no levels: the lists still need a caption.
+    static const QString fallback[] = {QStringLiteral("País"), QStringLiteral("Estado"), QStringLiteral("Ciudad"),
+                                       QStringLiteral("Municipio")};
+    for (int level = 0; level < 4; ++level) {
+        const QString& configured = contextGlobals().company.locationCaptions[level];
+        lbGeography[level]->setText(configured.isEmpty() ? fallback[level] : configured);
+    }
+}
+
+void TfmTerceros::saveParty()
+{
+    const WaitCursor wait;
+    SaveFiscalId(fiscalKind_, CurrentCode, LastFiscalId, Edit3->text());
+    picture_.save(CurrentCode, DBImage);
+}
+
+QString TfmTerceros::codeDeleteStatement(const QString& table) const
+{
+    return SqlDelete(table, SqlCondition({KeyField}, {TypedValue::text(CurrentCode)}));
+}
+
+QString TfmTerceros::fiscalIdDeleteStatement() const
+{
+    return SqlDelete(QStringLiteral("DBTHIRD"),
+                     SqlCondition({QStringLiteral("TipoID3"), QStringLiteral("ID3")},
+                                  {TypedValue::integer(fiscalKind_), TypedValue::text(KeepAlphanumeric(Edit3->text()))}));
+}
+
+void TfmTerceros::openStatistics(const QString& table, const QString& keyColumn, const QStringList& columns)
+{
+    ESGrid->open(table, keyColumn, CurrentCode, StatisticsFirstPeriod(), columns);
+}
+
+void TfmTerceros::BtnMailClick()
+{
+    if (edEmail != nullptr)
+        OpenMailTo(edEmail->text());
+}
+
+void TfmTerceros::LoadImgClick()
+{
+    const bool loaded = LoadImageFromFile(DBImage);
+    chkImg->setEnabled(loaded || picture_.exists());
+    BtnClear->setEnabled((loaded || picture_.exists()) && Editing);
+}
+
+void TfmTerceros::chkImgClick()
+{
+    DBImage->setStretched(chkImg->isChecked());
+}
+
+void TfmTerceros::BtnClearClick()
+{
+    picture_.remove(CurrentCode);
+    DBImage->clearPicture();
+    BtnClear->setEnabled(false);
+    chkImg->setEnabled(picture_.exists());
+}
+
+}  // namespace tresvia

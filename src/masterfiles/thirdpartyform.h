@@ -1,0 +1,102 @@
+// What the clients, vendors and suppliers files have in common: a party that is a legal or a
+// natural person (whose name is kept in four parts), a fiscal identifier registered in DBTHIRD,
+// an address down to the municipality, an e-mail address to write to, a picture and monthly
+// statistics. Each file places these controls on its pages, gives them its own tags and calls
+// the shared rules from its overrides.
+#pragma once
+
+#include "masterfiles/masterfileform.h"
+#include "masterfiles/recordpicture.h"
+#include "masterfiles/statisticsgrid.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace tresvia {
+
+class LookupList;
+
+class TfmTerceros : public TfmArchiv {
+public:
+    // fiscalKind: the party's kind in DBTHIRD (1 supplier, 2 client, 3 vendor).
+    TfmTerceros(int fiscalKind, const QString& pictureTable, const QString& pictureKey, QWidget* parent);
+
+    // The person type and the name parts, at the code panel.
+    QLabel* lbTipoID;
+    QComboBox* CBTipoID;
+    QLabel* lbName1;
+    QLineEdit* edname1;
+    QLabel* lbName2;
+    QLineEdit* edname2;
+    QLabel* lbApellido1;
+    QLineEdit* edApellido1;
+    QLabel* lbApellido2;
+    QLineEdit* edApellido2;
+    QLabel* astName1;
+    QLabel* astApellido1;
+
+    QLabel* lbId3;
+    QLineEdit* Edit3;  // the fiscal identifier
+    QLabel* astId3;
+    QString LastFiscalId;
+
+    // Country, state, city, municipality.
+    std::array<QLabel*, 4> lbGeography;
+    std::array<LookupList*, 4> geography;
+
+    QLineEdit* edEmail = nullptr;  // set by the concrete form
+    QToolButton* BtnMail;
+
+    QWidget* pageImage;
+    PictureField* DBImage;
+    QPushButton* BtnLoadImg;
+    QPushButton* BtnClear;
+    QCheckBox* chkImg;
+
+    QWidget* pageStatistics;
+    StatisticsGrid* ESGrid;
+
+    bool isNatural() const;
+    // "JURIDICO" shows the description; "NATURAL" the four name parts in its place.
+    void CBTipoIDChange();
+    void BtnMailClick();
+    void LoadImgClick();
+    void chkImgClick();
+    void BtnClearClick();
+
+protected:
+    // Builds the statistics page with these columns after the period, and the picture page.
+    void buildPicturePage(const QString& caption);
+    void buildStatisticsPage(const QString& caption, const std::vector<GridColumn>& columns);
+    // Gives the four geography lists their tags (consecutive from firstTag).
+    void setGeographyTags(int firstTag);
+
+    // The steps each file runs from its overrides.
+    void showParty(Query& data);
+    void composeName();
+    void addPartyColumns();  // "TipoID3", "DescOrder"
+    bool partyValid() const;
+    void clearParty();
+    void showPartyMarks(bool show);
+    // Remembers the entry value of the shared controls; true when the control was one of them.
+    bool enterParty(QWidget* control);
+    // The exit rules of the shared controls; true when the control was one of them.
+    bool exitParty(QWidget* control);
+    void saveParty();                           // the fiscal register and the picture
+    // DELETE of the table's rows whose KeyField is the record's code.
+    QString codeDeleteStatement(const QString& table) const;
+    // DELETE of the record's row in the fiscal register.
+    QString fiscalIdDeleteStatement() const;
+    void applyGeographyCaptions();
+    void openStatistics(const QString& table, const QString& keyColumn, const QStringList& columns);
+
+    int fiscalKind_;
+    RecordPicture picture_;
+
+private:
+    void refreshGeographyLists();
+    int geographyLevel(QWidget* control) const;
+    int enteredKey_ = 0;
+};
+
+}  // namespace tresvia

@@ -1,0 +1,256 @@
+#include "masterfiles/sqAClie.h"
+
+#include "context/numberformat.h"
+#include "lookups/titlebar.h"
+#include "masterfiles/mailtourl.h"
+#include "ui/lookuplist.h"
+#include "support/answeringpresenter.h"
+#include "support/connecteddatabase.h"
+#include "support/qstringprinting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+
+namespace {
+
+TEST(MailToUrl, EncodesTheWholeAddressSoNothingBecomesAHeader)
+{
+    const struct {
+        const char* address;
+        const char* url;
+    } cases[] = {
+        {"compras@panaderianunez.test", "mailto:compras@panaderianunez.test"},
+        {"a@b.test?cc=x@evil.test&attach=/etc/passwd", "mailto:a@b.test%3Fcc%3Dx@evil.test%26attach%3D%2Fetc%2Fpasswd"},
+        {"ventas@d.test;pagos@d.test", "mailto:ventas@d.test%3Bpagos@d.test"},
+        {" x y@z.test#frag\r\nBcc: w@z.test ", "mailto:x%20y@z.test%23frag%0D%0ABcc%3A%20w@z.test"},
+    };
+    for (const auto& c : cases) {
+        const QUrl url = MailToUrl(QString::fromUtf8(c.address));
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded), QString::fromUtf8(c.url)) << c.address;
+        EXPECT_TRUE(url.query().isEmpty()) << c.address;
+        EXPECT_TRUE(url.fragment().isEmpty()) << c.address;
+    }
+}
+
+class ClientsFileTest : public test::ConnectedDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedDatabaseTest::SetUp();
+        previous_ = setMessagePresenter(messages);
+        contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2024, 5, 15));
+    }
+    void TearDown() override
+    {
+        setMessagePresenter(previous_);
+        contextGlobals().currentUserCode.clear();
+        ConnectedDatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<TfmClientes> openForm(const QString& code = {}, bool viewOnly = false)
+    {
+        auto form = std::make_unique<TfmClientes>(code, viewOnly);
+        form->show();
+        messages->shown.clear();
+        return form;
+    }
+    // The form in maintenance mode with the client on screen and being modified.
+    std::unique_ptr<TfmClientes> modify(const QString& code)
+    {
+        auto form = openForm();
+        form->edBuscar->setText(code);
+        form->BtnFindClick();
+        EXPECT_EQ(form->Edit1->text(), code);
+        form->ModBtnClick();
+        return form;
+    }
+
+    static void type(TfmArchiv& form, QLineEdit* edit, const QString& text)
+    {
+        form.edEnter(edit);
+        edit->setText(text);
+        form.edExit(edit);
+    }
+    static void choose(TfmArchiv& form, LookupList* list, int key)
+    {
+        form.edEnter(list);
+        list->setKey(key);
+        form.edExit(list);
+    }
+
+    std::string scalar(const std::string& query) { return db.scalar(query); }
+
+    std::shared_ptr<test::AnsweringPresenter> messages = std::make_shared<test::AnsweringPresenter>();
+
+private:
+    std::shared_ptr<MessagePresenter> previous_;
+};
+
+TEST_F(ClientsFileTest, ANewClientGetsItsCodeProposedAsFiscalIdAndATakenOneIsRefused)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("C900"));
+
+    form->edEnter(form->Edit3);
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("C900")) << "the code is proposed";
+    form->Edit3->setText(QStringLiteral("J31234567-8"));  // C001's, typed without one dash
+    form->edExit(form->Edit3);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], QStringLiteral("Identificador ya está asignado"));
+    EXPECT_EQ(form->Edit3->text(), QString()) << "the text the field had when entered comes back";
+
+    type(*form, form->Edit3, QStringLiteral("J-99999999-1"));
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("J-99999999-1"));
+    EXPECT_EQ(messages->shown.size(), 1u);
+}
+
+TEST_F(ClientsFileTest, ANaturalPersonsNameIsComposedSavedAndSplitBack)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("C900"));
+    form->CBTipoID->setCurrentIndex(1);
+    EXPECT_FALSE(form->Edit2->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->edname1->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->edApellido2->isVisibleTo(form.get()));
+    type(*form, form->edname1, QStringLiteral("Ana"));
+    for (const auto& entry : form->additionalFields().entries())
+        if (entry.field.column == QStringLiteral("Contacto"))
+            type(*form, qobject_cast<QLineEdit*>(entry.control), QStringLiteral("Ana"));
+    type(*form, form->Edit3, QStringLiteral("V-20111222"));
+    EXPECT_FALSE(form->OkBtn->isEnabled()) << "a natural person needs a first surname";
+    type(*form, form->edApellido1, QStringLiteral("Lugo"));
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("Ana Lugo"));
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+
+    EXPECT_EQ(scalar("SELECT Descrip + '|' + DescOrder + '|' + CAST(TipoID3 AS VARCHAR(5)) FROM SACLIE WHERE CodClie='C900'"),
+              "Ana Lugo|13|1");
+    EXPECT_EQ(scalar("SELECT Id_Alte + '|' + ID3Org FROM DBTHIRD WHERE TipoID3=2 AND ID3='V20111222'"), "C900|V-20111222");
+
+    for (const auto& [code, first, second, surname, secondSurname] :
+         {std::tuple{"C900", "Ana", "", "Lugo", ""}, std::tuple{"C004", "José", "", "Pérez", "Lugo"}}) {
+        auto shown = openForm(QString::fromUtf8(code), true);
+        EXPECT_EQ(shown->CBTipoID->currentText(), QStringLiteral("NATURAL")) << code;
+        EXPECT_EQ(shown->edname1->text(), QString::fromUtf8(first)) << code;
+        EXPECT_EQ(shown->edname2->text(), QString::fromUtf8(second)) << code;
+        EXPECT_EQ(shown->edApellido1->text(), QString::fromUtf8(surname)) << code;
+        EXPECT_EQ(shown->edApellido2->text(), QString::fromUtf8(secondSurname)) << code;
+    }
+}
+
+TEST_F(ClientsFileTest, AmountsAreCheckedAndRewrittenWhenLeft)
+{
+    auto form = modify(QStringLiteral("C001"));
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        QString shown;
+    } cases[] = {
+        {form->Edit15, "150", FormatRounded2(0)},
+        {form->Edit15, "12.5", FormatRounded2(12.5)},
+        {form->edLimiteC, "-5", FormatAmount(0)},
+        {form->edLimiteC, "123456789012345", FormatAmount(1234567890123.45)},  // as long as the box: cents
+        {form->edLimiteC, "12345", FormatAmount(12345)},
+    };
+    for (const auto& c : cases) {
+        type(*form, c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(ClientsFileTest, ChangingAPlaceClearsThePlacesBelowIt)
+{
+    auto form = modify(QStringLiteral("C001"));  // Venezuela, Distrito Capital, Caracas, Libertador
+    const auto keys = [&] {
+        return std::vector<int>{form->geography[0]->key(), form->geography[1]->key(), form->geography[2]->key(),
+                                form->geography[3]->key()};
+    };
+    ASSERT_EQ(keys(), (std::vector<int>{1, 1, 1, 1}));
+    choose(*form, form->geography[2], 1);
+    EXPECT_EQ(keys(), (std::vector<int>{1, 1, 1, 1})) << "the same city changes nothing";
+    choose(*form, form->geography[1], 2);
+    EXPECT_EQ(keys(), (std::vector<int>{1, 2, 0, 0}));
+    EXPECT_EQ(form->geography[2]->count(), 2) << "the cities of Miranda";
+    choose(*form, form->geography[2], 2);
+    choose(*form, form->geography[3], 1);
+    choose(*form, form->geography[2], 1);
+    EXPECT_EQ(keys(), (std::vector<int>{1, 2, 1, 0}));
+    choose(*form, form->geography[0], 2);
+    EXPECT_EQ(keys(), (std::vector<int>{2, 0, 0, 0}));
+
+    type(*form, form->Edit3, form->Edit3->text());
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CAST(Pais AS VARCHAR(3)) + CAST(Estado AS VARCHAR(3)) + CAST(Ciudad AS VARCHAR(3)) "
+                     "+ CAST(Municipio AS VARCHAR(3)) FROM SACLIE WHERE CodClie='C001'"),
+              "2000");
+}
+
+TEST_F(ClientsFileTest, ShowsTheLastSaleAndPaymentWithTheirAgeUnlessTheDateIsZero)
+{
+    db.execute("UPDATE SACLIE SET FechaUV='1899-12-30', NumeroUV='F-1', MontoUV=10 WHERE CodClie='C002'");
+    auto form = openForm(QStringLiteral("C002"), true);
+    EXPECT_EQ(form->lbnumfac->text(), QStringLiteral("F-1"));
+    EXPECT_EQ(form->lbfecvta->text(), QString()) << "30/12/1899 is no date";
+    EXPECT_EQ(form->lbmtovta->text(), FormatAmount(10) + QLatin1Char(' '));
+    EXPECT_EQ(form->lbfecpag->text(), QStringLiteral("10/04/2024 35 "));
+
+    auto first = openForm(QStringLiteral("C001"), true);
+    EXPECT_EQ(first->lbfecvta->text(), QStringLiteral("15/03/2024 61 "));
+    EXPECT_EQ(first->Titlebar1->caption()->text(), QStringLiteral("INFORMACION AMPLIADA"));
+    EXPECT_EQ(first->lbZona->text(), QStringLiteral(" Zona Centro"));
+}
+
+TEST_F(ClientsFileTest, AClientWithABalanceIsNotDeleted)
+{
+    db.execute("UPDATE SACLIE SET PagosA=50 WHERE CodClie='C001'");
+    auto form = openForm();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("C001"));
+    form->DelBtnClick();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], QStringLiteral("Cliente presenta: \r\rSaldo pendiente: ") + FormatAmount(10325)
+                                      + QStringLiteral(" \rPagos adelantados: ") + FormatAmount(50)
+                                      + QStringLiteral(" \r\rNo se puede eliminar."));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACLIE WHERE CodClie='C001'"), "1");
+}
+
+TEST_F(ClientsFileTest, DeletingAClientRemovesItsPictureStatisticsFiscalIdAndReceivables)
+{
+    db.execute("INSERT INTO SAICLI (CodClie, Imagen) VALUES ('C004', 0x424D)\n"
+               "INSERT INTO SAECLI (CodClie, Periodo, NroFacts) VALUES ('C004', '202404', 2)\n"
+               "INSERT INTO SAACXC (CodClie, TipoCxc, NumeroD, Monto, Saldo) VALUES ('C004', '10', 'X-1', 5, 0)");
+    auto form = openForm();
+    form->edBuscar->setText(QStringLiteral("C004"));
+    form->BtnFindClick();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("C004"));
+    form->DelBtnClick();
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Confirme si desea eliminar éste registro")});
+    for (const char* table : {"SACLIE", "SAICLI", "SAECLI", "SAACXC"})
+        EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE CodClie='C004'"), "0") << table;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DBTHIRD WHERE TipoID3=2 AND ID3='V12345678'"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DBTHIRD WHERE TipoID3=2"), "4") << "the other clients' identifiers stay";
+    EXPECT_NE(scalar("SELECT COUNT(*) FROM SAACXC WHERE CodClie='C001'"), "0");
+}
+
+TEST_F(ClientsFileTest, TheStatisticsPageNeedsTheTablesGeneralFlag)
+{
+    {
+        auto form = openForm(QStringLiteral("C001"), true);
+        EXPECT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageStatistics)));
+        EXPECT_GT(form->ESGrid->model()->rowCount(), 2) << "months, TOTAL and PROMEDIO";
+    }
+    db.execute("INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SACLIE', 99990, 0, 0, 'x')");
+    contextGlobals().currentUserCode = QStringLiteral("VEND01");
+    auto form = openForm(QStringLiteral("C001"), true);
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageStatistics)));
+}
+
+}  // namespace
