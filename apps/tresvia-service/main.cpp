@@ -106,6 +106,7 @@ int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     ServiceControl control([&host](ServiceState state) { host.reportState(state); });
     TServiceTresvia service(fmDataM().SrvConnection, control, queuePass);
     service.setBaseFolder(baseFolder);
+    service.setDrain(commandLine.drain);
     // The library's message boxes become log lines: nobody is there to press a button.
     setMessagePresenter(std::make_shared<LogMessagePresenter>([&service](const QString& line) { service.WriteLog(line); }));
     const int exitCode = host.run(control, [&service] { return service.ServiceExecute() ? 0 : 1; });

@@ -28,12 +28,7 @@ void connect(const QString& iniPath, QTextStream& err)
     const ServiceSettings settings = readServiceSettings(iniPath);
     for (const QString& warning : settings.warnings)
         err << warning << '\n';
-    Connection& connection = fmDataM().SrvConnection;
-    connection.close();
-    if (!settings.odbcDriver.isEmpty())
-        connection.setOdbcDriver(settings.odbcDriver);
-    connection.setConnectionString(adoConnectionString(settings));
-    connection.open();
+    openDatabase(fmDataM().SrvConnection, settings);
 }
 
 QByteArray readFile(const QString& path)

@@ -1,24 +1,36 @@
 // Renders a typical table report (an aging analysis: a group per client, nine amount columns,
 // running totals, page footers and percentages) to PDF and prints pages per second and peak
 // memory. With --html it writes the same content as an HTML page instead, for the comparison
-// with a browser's print to PDF (compare.sh).
+// with a browser's print to PDF (compare.sh). With --limit it measures the engine against
+// what Qt's PDF writer allows: the pages the engine paints are recorded once (texts, fonts,
+// positions, lines), then painted straight onto a QPdfWriter with QPainter and no engine, and
+// the engine's pages per CPU second are printed as a share of that.
 //
 //     bench_report [PAGES...]          one child process per size, so each has its own peak
 //     bench_report --one PAGES OUT.pdf
 //     bench_report --html PAGES OUT.html
+//     bench_report --limit [PAGES...]
 #include "report/datasource.h"
 #include "report/headlessapplication.h"
 #include "platform/error.h"
 #include "report/report.h"
+#include "report/reportdevice.h"
+#include "report/reportengine.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 #include <sys/resource.h>
+#include <variant>
 
 using namespace tresvia;
 
@@ -223,6 +235,146 @@ int renderOne(int pages, const QString& output)
     return 0;
 }
 
+// --- the painting limit ---------------------------------------------------------------------
+
+// What a page is made of, as the engine hands it to the painter.
+struct PaintState {
+    QTransform transform;
+    QPen pen;
+    QBrush brush;
+};
+struct TextRun {
+    QPointF baseline;
+    QFont font;
+    QString text;
+};
+struct PageBreak {};
+using PaintOperation = std::variant<PaintState, TextRun, QLineF, QRectF, PageBreak>;
+
+// Keeps whatever is painted on it instead of writing it.
+class RecordingEngine : public QPaintEngine {
+public:
+    explicit RecordingEngine(std::vector<PaintOperation>& operations)
+        : QPaintEngine(QPaintEngine::AllFeatures), operations_(operations) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyTransform)
+            current_.transform = state.transform();
+        if (state.state() & DirtyPen)
+            current_.pen = state.pen();
+        if (state.state() & DirtyBrush)
+            current_.brush = state.brush();
+        operations_.emplace_back(current_);
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        operations_.emplace_back(TextRun{p, item.font(), item.text()});
+    }
+    void drawLines(const QLineF* lines, int count) override { operations_.insert(operations_.end(), lines, lines + count); }
+    void drawRects(const QRectF* rects, int count) override { operations_.insert(operations_.end(), rects, rects + count); }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+
+private:
+    std::vector<PaintOperation>& operations_;
+    PaintState current_;
+};
+
+// A PDF writer, as the engine's file device sets it up, that records instead of writing.
+class RecordingWriter : public QPdfWriter {
+public:
+    RecordingWriter(QIODevice* device, std::vector<PaintOperation>& operations)
+        : QPdfWriter(device), operations_(operations), engine_(operations) {}
+    bool newPage() override
+    {
+        operations_.emplace_back(PageBreak{});
+        return true;
+    }
+
+protected:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+private:
+    std::vector<PaintOperation>& operations_;
+    mutable RecordingEngine engine_;
+};
+
+void setUp(QPdfWriter& writer, const ReportDefinition& definition)
+{
+    writer.setPageLayout(pageLayoutOf(definition.page));
+    writer.setResolution(1440);
+    writer.setCreator(QStringLiteral("Tresvia"));
+    writer.setTitle(definition.name);
+}
+
+// Paints the recorded pages with nothing between QPainter and the PDF writer.
+void paintDirectly(const std::vector<PaintOperation>& operations, const ReportDefinition& definition, const QString& output)
+{
+    QFile file(output);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("No se puede crear el archivo %1").arg(output));
+    QPdfWriter writer(&file);
+    setUp(writer, definition);
+    QPainter painter(&writer);
+    QFont font;
+    for (const PaintOperation& operation : operations) {
+        if (const auto* state = std::get_if<PaintState>(&operation)) {
+            painter.setTransform(state->transform);
+            painter.setPen(state->pen);
+            painter.setBrush(state->brush);
+        } else if (const auto* run = std::get_if<TextRun>(&operation)) {
+            // As a careful painter would: the font is set when it changes.
+            if (!(run->font == font)) {
+                font = run->font;
+                painter.setFont(font);
+            }
+            painter.drawText(run->baseline, run->text);
+        } else if (const auto* line = std::get_if<QLineF>(&operation)) {
+            painter.drawLine(*line);
+        } else if (const auto* rect = std::get_if<QRectF>(&operation)) {
+            painter.drawRect(*rect);
+        } else {
+            writer.newPage();
+        }
+    }
+}
+
+int measureLimit(int pages, const QString& folder)
+{
+    const ReportDefinition definition = agingLayout();
+    AgingRows rows(pages * kRowsPerPage);
+    std::vector<PaintOperation> operations;
+    {
+        ReportEngine engine(definition, rows);
+        engine.paginate();
+        QBuffer nowhere;  // the recorder writes nothing
+        RecordingWriter recorder(&nowhere, operations);
+        setUp(recorder, definition);
+        QPainter painter(&recorder);
+        engine.paint(painter, recorder);
+    }
+    double cpu = cpuSeconds();
+    paintDirectly(operations, definition, QDir(folder).filePath(QStringLiteral("direct.pdf")));
+    const double directCpu = cpuSeconds() - cpu;
+
+    Report report(definition);
+    report.setDataSource(&rows);
+    report.setDeviceType(QStringLiteral("PDFFile"));
+    report.setFileName(QDir(folder).filePath(QStringLiteral("engine.pdf")));
+    cpu = cpuSeconds();
+    report.print();
+    const double engineCpu = cpuSeconds() - cpu;
+
+    const int pageCount = report.pageCount();
+    std::printf("%6d rows %6d pages  engine %7.3f cpu s %8.1f pages/s  direct %7.3f cpu s %8.1f pages/s  engine at %5.1f %% of the limit\n",
+                pages * kRowsPerPage, pageCount, engineCpu, pageCount / engineCpu, directCpu, pageCount / directCpu,
+                100.0 * directCpu / engineCpu);
+    std::fflush(stdout);
+    return 0;
+}
+
 QString escaped(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -293,6 +445,12 @@ int main(int argc, char** argv)
         if (arguments.size() == 3 && arguments[0] == QLatin1String("--html"))
             return writeHtml(arguments[1].toInt(), arguments[2]);
         QTemporaryDir dir;
+        if (!arguments.isEmpty() && arguments[0] == QLatin1String("--limit")) {
+            const QStringList sizes = arguments.size() > 1 ? arguments.mid(1) : QStringList{QStringLiteral("100"), QStringLiteral("300")};
+            for (const QString& size : sizes)
+                measureLimit(size.toInt(), dir.path());
+            return 0;
+        }
         const QStringList sizes = arguments.isEmpty() ? QStringList{QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("1000")} : arguments;
         for (const QString& size : sizes) {
             QProcess child;

@@ -5,8 +5,8 @@
 
 namespace tresvia {
 
-AgingReport::AgingReport(const AgingRequest& request, std::vector<AgingLine> lines)
-    : data_(std::move(lines), request.parameters.detail),
+AgingReport::AgingReport(const AgingRequest& request, ResultRows rows)
+    : data_(std::move(rows), request.parameters.detail),
       report_(request.parameters.detail == AgingDetail::Detailed
                   ? ppRptAnaVenCli(request, data_.percentages())
                   : ppRptAnaVenCliResum(request, data_.percentages())) {

@@ -4,15 +4,14 @@
 
 #include "aging/agingreportdata.h"
 #include "aging/agingrequest.h"
+#include "data/resultrows.h"
 #include "report/report.h"
-
-#include <vector>
 
 namespace tresvia {
 
 class AgingReport {
 public:
-    AgingReport(const AgingRequest& request, std::vector<AgingLine> lines);
+    AgingReport(const AgingRequest& request, ResultRows rows);
     // The report reads its rows from here, so neither may move.
     AgingReport(const AgingReport&) = delete;
     AgingReport& operator=(const AgingReport&) = delete;

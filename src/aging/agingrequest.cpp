@@ -75,12 +75,14 @@ AgingParameters ServiceAgingParameters(const QString& salesperson, const QDate& 
     return parameters;
 }
 
-AgingRequest ServiceAgingRequest(const QString& salesperson) {
+AgingRequest ServiceAgingRequest(const QString& salesperson, AgingDetail detail) {
     const ContextGlobals& context = contextGlobals();
+    AgingParameters parameters = ServiceAgingParameters(salesperson, context.workingDate.date());
+    parameters.detail = detail;
     // No operation type is set on this road; the lookup is there for completeness of the
     // selection only.
     return PrepareAgingRequest(
-        ServiceAgingParameters(salesperson, context.workingDate.date()), CurrentAgingStation(),
+        parameters, CurrentAgingStation(),
         [](const QString& code) { return LookUpOperationDescription(fmDataM().QryServer, code); },
         context.company);
 }

@@ -55,7 +55,8 @@ bool RunAgingQuery(Query& query, const AgingRequest& request);
 AgingParameters ServiceAgingParameters(const QString& salesperson, const QDate& workingDay);
 
 // The service's request for one salesperson, with this computer's name and the context's
-// working date and company.
-AgingRequest ServiceAgingRequest(const QString& salesperson);
+// working date and company. The service prints the detailed layout; the summary one is there
+// for programs that show both.
+AgingRequest ServiceAgingRequest(const QString& salesperson, AgingDetail detail = AgingDetail::Detailed);
 
 }  // namespace tresvia

@@ -13,8 +13,6 @@
 
 namespace tresvia {
 
-class Query;
-
 using AgingAmounts = std::array<double, AgingColumnCount>;
 
 // The data fields of the amount columns ("MontoPV" ... "MontoV") and of their print flags
@@ -23,6 +21,7 @@ QStringList AgingAmountFields();
 QStringList AgingPrintFlagFields();
 
 // One row of the report's data: a document line in the detailed form, a client in the summary.
+// The report keeps its rows in the query's compact form; a line is made from them when asked for.
 struct AgingLine {
     AgingColumnFlags printed{};  // the print flags the batch returns with every row
     QString clientCode;
@@ -40,9 +39,6 @@ struct AgingLine {
     double total = 0.0;
 };
 
-// Every row of an open query from the first, in the order the batch sorted them.
-std::vector<AgingLine> ReadAgingLines(Query& query, AgingDetail detail);
-
 // Sums of the amount columns and of the total over some lines, with their count.
 struct AgingSums {
     AgingAmounts columns{};
@@ -53,7 +49,16 @@ struct AgingSums {
     // What is not yet due plus what is due: the detailed layout's total of a sum.
     double balance() const { return columns[NotDueColumn] + columns[DueColumn]; }
 };
-AgingSums SumAgingLines(const std::vector<AgingLine>& lines);
+
+// The routines over lines take any sequence with size() and operator[] giving an AgingLine:
+// a vector, or a report's rows.
+template <typename Lines>
+AgingSums SumAgingLines(const Lines& lines) {
+    AgingSums sums;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        sums.add(lines[i]);
+    return sums;
+}
 
 // The detailed layout's client groups: a new group starts wherever the client changes, so a
 // client sorted apart (by class) forms several groups.
@@ -61,10 +66,37 @@ struct AgingClientGroup {
     int firstLine = 0;
     AgingSums sums;
 };
-std::vector<AgingClientGroup> AgingClientGroups(const std::vector<AgingLine>& lines);
+template <typename Lines>
+std::vector<AgingClientGroup> AgingClientGroups(const Lines& lines) {
+    std::vector<AgingClientGroup> groups;
+    QString client;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const AgingLine line = lines[i];
+        if (i == 0 || line.clientCode != client)
+            groups.push_back({static_cast<int>(i), {}});
+        groups.back().sums.add(line);
+        client = line.clientCode;
+    }
+    return groups;
+}
 
 // The total column of each detailed line: the client's balance so far within its group.
-std::vector<double> AgingRunningBalances(const std::vector<AgingLine>& lines);
+template <typename Lines>
+std::vector<double> AgingRunningBalances(const Lines& lines) {
+    std::vector<double> balances;
+    balances.reserve(lines.size());
+    double balance = 0.0;
+    QString client;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const AgingLine line = lines[i];
+        if (i == 0 || line.clientCode != client)
+            balance = 0.0;
+        balance += line.total;
+        balances.push_back(balance);
+        client = line.clientCode;
+    }
+    return balances;
+}
 
 // The grand total percentages refer to: the detailed layout adds the not-due and due sums, the
 // summary layout sums the total column; both are the same amount.

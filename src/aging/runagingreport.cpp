@@ -59,16 +59,18 @@ QString RunAgingReport(const QString& salesperson, const QString& pdfFolder, con
     // A service runs for weeks: its request is aged as of the day it is made, not as of the
     // day the program started.
     contextGlobals().workingDate = requestDate;
-    const AgingRequest request = ServiceAgingRequest(salesperson);
+    return PrintAgingReport(ServiceAgingRequest(salesperson), fileName) ? fileName : QString();
+}
+
+bool PrintAgingReport(const AgingRequest& request, const QString& fileName) {
     Query query(fmDataM().SrvConnection);
     if (!RunAgingQuery(query, request))
-        return {};
-    AgingReport aging(request, ReadAgingLines(query, request.parameters.detail));
-    query.close();
+        return false;
+    AgingReport aging(request, query.takeRows());
     aging.report().setDeviceType(QStringLiteral("PDFFile"));
     aging.report().setFileName(fileName);
     aging.report().print();
-    return fileName;
+    return true;
 }
 
 }  // namespace tresvia

@@ -14,4 +14,10 @@ int ReadOptionPrinterSlot(int menuKind, int option);
 // The printer name for the report engine; "Default" when none is assigned.
 QString PrinterForOption(int menuKind, int option);
 
+// Nothing in this program selects a menu or a report option, so reports print on the printer
+// assigned to option 0 of menu 0, or the default printer.
+inline constexpr int kCurrentMenuKind = 0;
+inline constexpr int kCurrentOption = 0;
+inline QString PrinterForCurrentOption() { return PrinterForOption(kCurrentMenuKind, kCurrentOption); }
+
 }  // namespace tresvia

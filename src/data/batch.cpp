@@ -10,7 +10,7 @@
 namespace tresvia {
 namespace {
 
-enum class Kind { Integer, BigInteger, Number, DateTime, Text, Bytes };
+using Kind = ResultRows::Kind;
 
 Kind kindOf(SQLSMALLINT sqlType) {
     switch (sqlType) {
@@ -40,10 +40,7 @@ Kind kindOf(SQLSMALLINT sqlType) {
     }
 }
 
-struct Column {
-    QString name;
-    Kind kind;
-};
+using Column = ResultRows::Column;
 
 std::vector<Column> describeColumns(const odbc::Handle& statement, SQLSMALLINT count) {
     std::vector<Column> columns;
@@ -69,7 +66,8 @@ std::vector<Column> describeColumns(const odbc::Handle& statement, SQLSMALLINT c
 bool readLong(const odbc::Handle& statement, SQLUSMALLINT column, SQLSMALLINT cType,
               QByteArray& out) {
     const SQLLEN terminator = cType == SQL_C_WCHAR ? sizeof(SQLWCHAR) : 0;
-    QByteArray piece(8192, Qt::Uninitialized);
+    // Fetched values are mostly short: one buffer serves every read of the thread.
+    thread_local QByteArray piece(8192, Qt::Uninitialized);
     const SQLLEN room = piece.size() - terminator;
     for (;;) {
         SQLLEN indicator = 0;
@@ -92,42 +90,40 @@ bool readFixed(const odbc::Handle& statement, SQLUSMALLINT column, SQLSMALLINT c
     return indicator != SQL_NULL_DATA;
 }
 
-QVariant readValue(const odbc::Handle& statement, SQLUSMALLINT column, Kind kind) {
+// Reads one value of the current row straight into the rows.
+void appendValue(const odbc::Handle& statement, SQLUSMALLINT column, Kind kind, ResultRows& rows) {
     switch (kind) {
     case Kind::Integer: {
         SQLINTEGER value = 0;
-        return readFixed(statement, column, SQL_C_SLONG, value) ? QVariant(int(value)) : QVariant();
+        return readFixed(statement, column, SQL_C_SLONG, value) ? rows.appendInteger(value) : rows.appendNull();
     }
     case Kind::BigInteger: {
         SQLBIGINT value = 0;
-        return readFixed(statement, column, SQL_C_SBIGINT, value) ? QVariant(qint64(value))
-                                                                  : QVariant();
+        return readFixed(statement, column, SQL_C_SBIGINT, value) ? rows.appendInteger(value) : rows.appendNull();
     }
     case Kind::Number: {
         double value = 0;
-        return readFixed(statement, column, SQL_C_DOUBLE, value) ? QVariant(value) : QVariant();
+        return readFixed(statement, column, SQL_C_DOUBLE, value) ? rows.appendNumber(value) : rows.appendNull();
     }
     case Kind::DateTime: {
         SQL_TIMESTAMP_STRUCT value{};
-        if (!readFixed(statement, column, SQL_C_TYPE_TIMESTAMP, value)) return {};
+        if (!readFixed(statement, column, SQL_C_TYPE_TIMESTAMP, value)) return rows.appendNull();
         const int msecs = qMin(999, int(std::lround(value.fraction / 1e6)));
-        return QVariant::fromValue(ErpDateTime::fromDateAndTime(
-            QDate(value.year, value.month, value.day),
-            QTime(value.hour, value.minute, value.second, msecs)));
+        return rows.appendDateTime(ErpDateTime::fromDateAndTime(QDate(value.year, value.month, value.day),
+                                                                QTime(value.hour, value.minute, value.second, msecs))
+                                       .days());
     }
     case Kind::Text: {
         QByteArray utf16;
-        if (!readLong(statement, column, SQL_C_WCHAR, utf16)) return {};
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()),
-                                  utf16.size() / 2);
+        if (!readLong(statement, column, SQL_C_WCHAR, utf16)) return rows.appendNull();
+        return rows.appendText(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
     }
     case Kind::Bytes: {
         QByteArray bytes;
-        if (!readLong(statement, column, SQL_C_BINARY, bytes)) return {};
-        return bytes;
+        if (!readLong(statement, column, SQL_C_BINARY, bytes)) return rows.appendNull();
+        return rows.appendBytes(bytes.constData(), bytes.size());
     }
     }
-    return {};
 }
 
 BatchResult runOnConnection(Connection& connection, const QString& sql, int commandTimeout) {
@@ -148,15 +144,10 @@ BatchResult runOnConnection(Connection& connection, const QString& sql, int comm
             odbc::check(SQLNumResultCols(statement.get(), &columnCount), statement);
             if (columnCount > 0) {
                 const std::vector<Column> columns = describeColumns(statement, columnCount);
-                batch.columns.clear();
-                batch.rows.clear();
-                for (const Column& column : columns) batch.columns.append(column.name);
+                batch.rows = ResultRows(columns);
                 while (odbc::check(SQLFetch(statement.get()), statement) != SQL_NO_DATA) {
-                    std::vector<QVariant> row;
-                    row.reserve(columns.size());
                     for (SQLUSMALLINT i = 0; i < columns.size(); ++i)
-                        row.push_back(readValue(statement, i + 1, columns[i].kind));
-                    batch.rows.push_back(std::move(row));
+                        appendValue(statement, i + 1, columns[i].kind, batch.rows);
                 }
             }
             SQLLEN count = -1;

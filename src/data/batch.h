@@ -1,10 +1,9 @@
 // Internal to this library: runs one SQL batch on a connection and reads its results.
 #pragma once
 
+#include "data/resultrows.h"
+
 #include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <vector>
 
 namespace tresvia {
 
@@ -13,8 +12,7 @@ class Connection;
 struct BatchResult {
     // The columns and rows of the last result set that had columns; none when no statement
     // of the batch returned rows.
-    QStringList columns;
-    std::vector<std::vector<QVariant>> rows;
+    ResultRows rows;
     // Rows affected by the last statement that reported a count; -1 when none did.
     qint64 rowsAffected = -1;
 };

@@ -13,7 +13,7 @@ namespace tresvia {
 // QString or QByteArray values; NULL is an invalid QVariant.
 class Field {
 public:
-    Field(QString name, const QVariant* value) : name_(std::move(name)), value_(value) {}
+    Field(QString name, QVariant value) : name_(std::move(name)), value_(std::move(value)) {}
     const QString& name() const { return name_; }
     bool isNull() const;
     QVariant value() const;           // NULL gives a null QVariant; date-times as QDateTime
@@ -28,7 +28,7 @@ public:
 private:
     double number() const;
     QString name_;
-    const QVariant* value_;
+    QVariant value_;
 };
 
 }  // namespace tresvia

@@ -23,16 +23,16 @@ void Query::open() {
     if (open_) return;
     ensureConnected();
     BatchResult batch = runBatch(*connection_, sql_, commandTimeout_);
-    columns_ = std::move(batch.columns);
     rows_ = std::move(batch.rows);
+    changedValues_.clear();
     open_ = true;
     first();
 }
 
 void Query::close() {
     open_ = false;
-    columns_.clear();
-    rows_.clear();
+    rows_ = ResultRows();
+    changedValues_.clear();
     current_ = 0;
     atBof_ = true;
 }
@@ -48,7 +48,7 @@ void Query::first() {
 }
 
 void Query::next() {
-    if (current_ < rows_.size()) ++current_;
+    if (current_ < rows_.rowCount()) ++current_;
     atBof_ = false;
 }
 
@@ -62,39 +62,49 @@ void Query::prior() {
 }
 
 void Query::last() {
-    current_ = rows_.empty() ? 0 : rows_.size() - 1;
-    atBof_ = rows_.empty();
+    current_ = rows_.isEmpty() ? 0 : rows_.rowCount() - 1;
+    atBof_ = rows_.isEmpty();
 }
 
 void Query::moveTo(int index) {
     current_ = static_cast<std::size_t>(qBound(0, index, recordCount()));
-    atBof_ = rows_.empty();
+    atBof_ = rows_.isEmpty();
 }
 
-qsizetype Query::columnIndex(const QString& name) const {
-    for (qsizetype i = 0; i < columns_.size(); ++i)
-        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
+bool Query::hasField(const QString& name) const { return rows_.columnIndex(name) >= 0; }
 
-bool Query::hasField(const QString& name) const { return columnIndex(name) >= 0; }
-
-const std::vector<QVariant>& Query::currentRow(const QString& fieldName) const {
+void Query::checkCurrentRow(const QString& fieldName) const {
     if (eof())
         throw Error(QStringLiteral("No hay registro actual para leer el campo %1").arg(fieldName));
-    return rows_[current_];
 }
 
 Field Query::field(const QString& name) const {
-    const qsizetype index = columnIndex(name);
+    const int index = rows_.columnIndex(name);
     if (index < 0) throw Error(QStringLiteral("Campo no encontrado: %1").arg(name));
-    return Field(columns_.at(index), &currentRow(name)[index]);
+    return field(index);
+}
+
+void Query::setFieldValue(const QString& name, const QVariant& value) {
+    const int index = rows_.columnIndex(name);
+    if (index < 0) throw Error(QStringLiteral("Campo no encontrado: %1").arg(name));
+    checkCurrentRow(name);
+    changedValues_[{current_, index}] = value;
 }
 
 Field Query::field(int index) const {
-    if (index < 0 || index >= columns_.size())
+    if (index < 0 || index >= fieldCount())
         throw Error(QStringLiteral("Campo no encontrado: número %1").arg(index));
-    return Field(columns_.at(index), &currentRow(columns_.at(index))[index]);
+    const QString& name = rows_.columnNames().at(index);
+    checkCurrentRow(name);
+    const auto changed = changedValues_.find({current_, index});
+    if (changed != changedValues_.end()) return Field(name, changed->second);
+    return Field(name, rows_.value(current_, index));
+}
+
+ResultRows Query::takeRows() {
+    ResultRows rows = std::move(rows_);
+    close();
+    return rows;
 }
 
 }  // namespace tresvia

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "data/field.h"
+#include "data/resultrows.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace tresvia {
@@ -39,11 +42,11 @@ public:
     // that reported a count (-1 when none did). The query's rows are left as they were.
     qint64 execSql();
 
-    bool isEmpty() const { return rows_.empty(); }
-    int recordCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    int recordCount() const { return static_cast<int>(rows_.rowCount()); }
     // eof: moved past the last row (or no rows); bof: on the first row after open(),
     // first() or a prior() that could not go further back.
-    bool eof() const { return current_ >= rows_.size(); }
+    bool eof() const { return current_ >= rows_.rowCount(); }
     bool bof() const { return atBof_; }
     void first();
     void next();
@@ -52,17 +55,24 @@ public:
     int recordNumber() const { return static_cast<int>(current_); }  // 0-based
     void moveTo(int index);  // clamped to the rows; recordCount() means eof
 
-    int fieldCount() const { return static_cast<int>(columns_.size()); }
-    QString fieldName(int index) const { return columns_.at(index); }
+    int fieldCount() const { return rows_.columnCount(); }
+    QString fieldName(int index) const { return rows_.columnNames().at(index); }
     bool hasField(const QString& name) const;
     // Looks a column up by name, ignoring case; throws Error naming the field when missing or
     // when there is no current row.
     Field field(const QString& name) const;
     Field field(int index) const;
+    // Replaces a value of the current row in memory; nothing is written to the database.
+    // Throws Error when the column or the current row is missing. The compact row store stays
+    // as it was fetched: changed values sit beside it, and takeRows() hands over the fetched ones.
+    void setFieldValue(const QString& name, const QVariant& value);
+
+    // Hands the rows over to a reader that keeps them (a report), without a copy; the query is
+    // closed afterwards.
+    ResultRows takeRows();
 
 private:
-    qsizetype columnIndex(const QString& name) const;
-    const std::vector<QVariant>& currentRow(const QString& fieldName) const;
+    void checkCurrentRow(const QString& fieldName) const;
     void ensureConnected();
 
     Connection* connection_;
@@ -70,8 +80,8 @@ private:
     int commandTimeout_ = 30;
     bool open_ = false;
     bool atBof_ = true;
-    QStringList columns_;
-    std::vector<std::vector<QVariant>> rows_;
+    ResultRows rows_;
+    std::map<std::pair<std::size_t, int>, QVariant> changedValues_;  // by row and column
     std::size_t current_ = 0;
 };
 

@@ -37,6 +37,8 @@ QString GridCellText(ColumnKind kind, const Field& field)
         return FormatAmount(field.asFloat());
     case ColumnKind::FirstWord:
         return field.asString().trimmed().section(QLatin1Char(' '), 0, 0);
+    case ColumnKind::Date:
+        return field.asDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     case ColumnKind::Text:
         break;
     }
@@ -118,6 +120,10 @@ QueryGrid::QueryGrid(Query& rows, QWidget* parent) : QTableView(parent), model_(
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionsClickable(false);
+    // The column widths are those of the ERP's grids, laid out for an 8-point font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, GridColours::background);
     setPalette(colours);

@@ -18,6 +18,7 @@ enum class ColumnKind {
     Number = 2,     // plain decimal form, right-aligned
     Amount = 3,     // "#,##0.00", right-aligned
     FirstWord = 4,  // the text up to its first blank
+    Date = 5,       // dd/MM/yyyy
 };
 
 struct GridColumn {

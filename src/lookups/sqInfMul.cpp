@@ -7,6 +7,7 @@
 #include "lookups/titlebar.h"
 #include "ui/buttonwidth.h"
 #include "ui/controltag.h"
+#include "ui/guardedhandler.h"
 #include "ui/uppercaseedit.h"
 
 #include <QGuiApplication>
@@ -102,7 +103,7 @@ void TfmMasterInfo::buildControls()
     buttons->addWidget(OkBtn);
     buttons->addWidget(OutBtn);
 
-    auto* list = new QVBoxLayout;
+    auto* list = listArea_ = new QVBoxLayout;
     list->setSpacing(4);
     list->addWidget(PageD);
     list->addSpacing(-4);
@@ -123,18 +124,18 @@ void TfmMasterInfo::buildControls()
     main->addWidget(StatusBar1);
 
     connect(FlatTitlebar1->closeButton(), &QToolButton::clicked, this, [this] { OutBtnClick(); });
-    connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
+    connect(OkBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { OkBtnClick(); }); });
     connect(OutBtn, &QPushButton::clicked, this, [this] { OutBtnClick(); });
-    connect(BtnBuscar, &QToolButton::clicked, this, [this] { BtnBuscarClick(); });
-    connect(BtnPrev, &QToolButton::clicked, this, [this] { BtnPrevClick(); });
-    connect(BtnNext, &QToolButton::clicked, this, [this] { BtnNextClick(); });
-    connect(BtnInfo, &QToolButton::clicked, this, [this] { BtnInfoClick(); });
-    connect(PageD, &QTabBar::currentChanged, this, [this](int index) { PageDTabChanged(index); });
+    connect(BtnBuscar, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnBuscarClick(); }); });
+    connect(BtnPrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnPrevClick(); }); });
+    connect(BtnNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnNextClick(); }); });
+    connect(BtnInfo, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnInfoClick(); }); });
+    connect(PageD, &QTabBar::currentChanged, this, [this](int index) { RunGuarded([&] { PageDTabChanged(index); }); });
     connect(edBuscar, &QLineEdit::textChanged, this,
             [this](const QString& text) { BtnBuscar->setEnabled(!text.trimmed().isEmpty()); });
-    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { pick(); });
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { pick(); }); });
     DBGrid->currentRowChanged = [this] {
-        RowChanged();
+        RunGuarded([this] { RowChanged(); });
         PBArea->place();
     };
     auto* pickKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
@@ -397,8 +398,9 @@ bool TfmMasterInfo::edKeyDown(QKeyEvent* key)
         searchIfChanged();
         if (!InfQry().isEmpty())
             DBGrid->setFocus();
-        else
+        else if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             focusNextPrevChild(key->key() != Qt::Key_Up && key->key() != Qt::Key_Backtab);
+        // Enter on a search that found nothing leaves the person in the box to try again.
         return true;
     case Qt::Key_Escape:
         searchIfChanged();
@@ -439,17 +441,20 @@ bool TfmMasterInfo::DBGridKeyDown(QKeyEvent* key)
 
 bool TfmMasterInfo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edBuscar) {
-        if (event->type() == QEvent::FocusIn)
-            edenter();
-        else if (event->type() == QEvent::FocusOut)
-            edExit();
-        else if (event->type() == QEvent::KeyPress)
-            return edKeyDown(static_cast<QKeyEvent*>(event));
-    } else if (watched == DBGrid && event->type() == QEvent::KeyPress) {
-        return DBGridKeyDown(static_cast<QKeyEvent*>(event));
-    }
-    return QDialog::eventFilter(watched, event);
+    bool consumed = false;
+    RunGuarded([&] {
+        if (watched == edBuscar) {
+            if (event->type() == QEvent::FocusIn)
+                edenter();
+            else if (event->type() == QEvent::FocusOut)
+                edExit();
+            else if (event->type() == QEvent::KeyPress)
+                consumed = edKeyDown(static_cast<QKeyEvent*>(event));
+        } else if (watched == DBGrid && event->type() == QEvent::KeyPress) {
+            consumed = DBGridKeyDown(static_cast<QKeyEvent*>(event));
+        }
+    });
+    return consumed || QDialog::eventFilter(watched, event);
 }
 
 bool TfmMasterInfo::event(QEvent* event)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStatusBar;
@@ -87,6 +88,9 @@ public:
     QPushButton* OutBtn;
     QStatusBar* StatusBar1;
 
+    // The key of the current row, trimmed; empty on an empty list.
+    QString currentCode() const;
+
     // The page shown and its pager.
     KeySetPager& pager() { return pager_; }
     Query& InfQry() { return pager_.page(); }
@@ -105,14 +109,14 @@ protected:
     void addColumn(GridColumn column);
     void addSortTab(const QString& caption);
     std::vector<GridColumn>& columns() { return columns_; }
-    // Room to the right of the list for a member's own panel.
+    // Room to the right of the list for a member's own panel, and the list's own column
+    // (tabs, grid, search row, buttons) for what a member shows under the grid.
     QHBoxLayout* sideArea() const { return sideArea_; }
+    QVBoxLayout* listArea() const { return listArea_; }
     // The width of the dialog's list side, from the widths of its columns.
     int listWidth() const { return listWidth_; }
     void setTitle(const QString& title);
 
-    // The key of the current row, trimmed; empty on an empty list.
-    QString currentCode() const;
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,6 +139,7 @@ private:
     KeySetPager pager_;
     std::vector<GridColumn> columns_;
     QHBoxLayout* sideArea_ = nullptr;
+    QVBoxLayout* listArea_ = nullptr;
     int listWidth_ = 450;
     bool searchVisible_ = true;
     QString entryText_;

@@ -2,9 +2,8 @@
 
 #include "platform/error.h"
 #include "queue/mailheaders.h"
+#include "queue/trustedauthorities.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <curl/curl.h>
 #include <memory>
 
@@ -69,27 +68,6 @@ void checkSender(const QString& sender) {
             throw Error(QStringLiteral("La dirección del remitente \"%1\" contiene caracteres no válidos").arg(sender));
 }
 
-QByteArray readAuthorities(const QString& path, const QString& what) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("No se pudo leer %1 %2: %3").arg(what, path, file.errorString()));
-    return file.readAll();
-}
-
-// The system store's bundle followed by the operator's authorities. libcurl reads an in-memory
-// bundle instead of its bundle file, not beside it, so the two are joined here.
-QByteArray trustedAuthorities(const SmtpServer& server) {
-    QString systemBundle = server.systemCaBundle;
-    if (systemBundle.isEmpty()) {
-        const char* builtIn = curl_version_info(CURLVERSION_NOW)->cainfo;
-        systemBundle = builtIn ? QString::fromUtf8(builtIn) : QString();
-    }
-    QByteArray authorities;
-    if (!systemBundle.isEmpty() && QFileInfo::exists(systemBundle))
-        authorities = readAuthorities(systemBundle, QStringLiteral("el almacén de autoridades del sistema")) + '\n';
-    return authorities + readAuthorities(server.caBundle, QStringLiteral("el archivo de autoridades CA_SMTP"));
-}
-
 QString foldedAddressList(const QStringList& addresses) {
     // One address a line keeps every line short, however many recipients there are.
     return addresses.join(QStringLiteral(",\r\n "));
@@ -140,6 +118,7 @@ void SendMail(const SmtpServer& server, const SmtpLogin& login, const MailMessag
     if (message.recipients.isEmpty()) throw Error(QStringLiteral("El mensaje no tiene destinatarios válidos"));
     checkSender(message.from);
     ensureGlobalInit();
+    const AuthorityStore authorities = TrustedAuthorities(server);
 
     const Easy easy(curl_easy_init());
     if (!easy) throw Error(QStringLiteral("No se pudo iniciar el envío del correo"));
@@ -160,15 +139,7 @@ void SendMail(const SmtpServer& server, const SmtpLogin& login, const MailMessag
     // The peer is always verified, host name included.
     setOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!server.systemCaBundle.isEmpty()) {
-        setOption(curl, CURLOPT_CAINFO, server.systemCaBundle.toUtf8().constData());
-        setOption(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    }
-    if (!server.caBundle.isEmpty()) {
-        QByteArray authorities = trustedAuthorities(server);
-        curl_blob blob{authorities.data(), static_cast<size_t>(authorities.size()), CURL_BLOB_COPY};
-        setOption(curl, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    UseAuthorities(curl, authorities);
 
     const QByteArray user = login.user.toUtf8();
     const QByteArray password = login.password.toUtf8();

@@ -1,5 +1,6 @@
 #include "report/displayformat.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,30 @@ QString generalNumber(double value, const QLocale& locale)
     return text;
 }
 
+// A report formats every amount with one of a few masks: each is taken apart once per thread.
+struct ParsedMask {
+    QStringList sections;
+    std::vector<NumberSection> numbers;  // one per section, the first when it is empty
+};
+
+const ParsedMask& parsedMask(const QString& mask)
+{
+    constexpr qsizetype kMasksKept = 64;
+    thread_local QHash<QString, ParsedMask> cache;
+    const auto found = cache.constFind(mask);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() >= kMasksKept)
+        cache.clear();
+    ParsedMask parsed;
+    parsed.sections = maskSections(mask);
+    if (!parsed.sections.first().isEmpty()) {
+        for (const QString& section : parsed.sections)
+            parsed.numbers.push_back(parseNumberSection(section.isEmpty() ? parsed.sections.first() : section));
+    }
+    return *cache.insert(mask, parsed);
+}
+
 }  // namespace
 
 QString formatNumber(const QString& mask, double value, const QLocale& locale)
@@ -212,17 +237,18 @@ QString formatNumber(const QString& mask, double value, const QLocale& locale)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    const QStringList sections = maskSections(mask);
+    const ParsedMask& parsed = parsedMask(mask);
+    const QStringList& sections = parsed.sections;
     if (sections.first().isEmpty())
         return generalNumber(value, locale);
 
     const bool negative = value < 0;
     const bool ownNegative = negative && sections.size() > 1 && !sections.at(1).isEmpty();
-    NumberSection section = parseNumberSection(sections.at(ownNegative ? 1 : 0));
+    const NumberSection& section = parsed.numbers.at(ownNegative ? 1 : 0);
     const RoundedDigits digits = roundDigits(std::fabs(value), section.maximumDecimals);
     if (digits.isZero()) {
         const bool ownZero = sections.size() > 2 && !sections.at(2).isEmpty();
-        const NumberSection zero = parseNumberSection(sections.at(ownZero ? 2 : 0));
+        const NumberSection& zero = parsed.numbers.at(ownZero ? 2 : 0);
         return applyNumberSection(zero, roundDigits(0.0, zero.maximumDecimals), locale);
     }
     const QString text = applyNumberSection(section, digits, locale);

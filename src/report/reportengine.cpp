@@ -669,22 +669,29 @@ struct ReportEngine::Private {
             painter_.setPen(resolved.pen);
             const Item& item = *resolved.item;
             if (!item.wordWrap) {
-                const QString fitting = fitText(text, box.width(), f.metrics, item.alignment == Alignment::Right);
-                paintLine(fitting, item.alignment, f, box, box.top() + f.ascent);
+                // One measurement tells whether the text fits and where an aligned one starts.
+                const double width = f.metrics.horizontalAdvance(text);
+                if (width <= box.width()) {
+                    paintLine(text, width, item.alignment, box, box.top() + f.ascent);
+                } else {
+                    const QString fitting = fitText(text, box.width(), f.metrics, item.alignment == Alignment::Right);
+                    paintLine(fitting, f.metrics.horizontalAdvance(fitting), item.alignment, box, box.top() + f.ascent);
+                }
                 return;
             }
             double baseline = box.top() + f.ascent;
             for (const QString& line : wrapText(text, box.width(), f.metrics)) {
-                paintLine(line, item.alignment, f, box, baseline);
+                const double width = item.alignment == Alignment::Left ? 0.0 : f.metrics.horizontalAdvance(line);
+                paintLine(line, width, item.alignment, box, baseline);
                 baseline += f.lineHeight;
             }
         }
 
-        void paintLine(const QString& text, Alignment alignment, const FontEntry& f, const QRectF& box, double baseline)
+        void paintLine(const QString& text, double width, Alignment alignment, const QRectF& box, double baseline)
         {
             double x = box.left();
             if (alignment != Alignment::Left) {
-                const double room = box.width() - f.metrics.horizontalAdvance(text);
+                const double room = box.width() - width;
                 x += alignment == Alignment::Right ? room : room / 2.0;
             }
             painter_.drawText(QPointF(x, baseline), text);

@@ -8,6 +8,14 @@ QStringList wrapText(const QString& text, double width, const QFontMetricsF& met
     QString unified = text;
     unified.remove(u'\r');
     for (const QString& paragraph : unified.split(u'\n')) {
+        // Most texts fit their box: one measurement settles them, where word by word would
+        // measure the growing line once for every word.
+        const bool singleSpaced = !paragraph.startsWith(u' ') && !paragraph.endsWith(u' ') &&
+                                  !paragraph.contains(QStringLiteral("  "));
+        if (singleSpaced && metrics.horizontalAdvance(paragraph) <= width) {
+            lines.append(paragraph);
+            continue;
+        }
         QString line;
         for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;

@@ -34,6 +34,8 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
         };
         if (argument == u"--console")
             commandLine.console = true;
+        else if (argument == u"--drain")
+            commandLine.drain = true;
         else if (argument == u"--base")
             commandLine.baseFolder = pathValue();
         else if (argument == u"--unit-dir")
@@ -50,8 +52,8 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
             throw Error(QStringLiteral("Argumento desconocido: %1").arg(argument));
     }
     const bool installing = commandLine.action != ServiceCommandLine::Action::Run;
-    if (installing && commandLine.console)
-        throw Error(QStringLiteral("--console no se combina con la instalación"));
+    if (installing && (commandLine.console || commandLine.drain))
+        throw Error(QStringLiteral("--console y --drain no se combinan con la instalación"));
     if (!installing && (!commandLine.unitDirectory.isEmpty() || commandLine.silent))
         throw Error(QStringLiteral("--unit-dir y SILENT solo acompañan a --install o --uninstall"));
     // A package writes its unit before the program is in place; a unit installed on this
@@ -66,11 +68,12 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
 
 QString serviceUsage(const QString& program) {
     return QStringLiteral(
-               "Uso: %1 [--console] [--base CARPETA]\n"
+               "Uso: %1 [--console] [--drain] [--base CARPETA]\n"
                "     %1 --install|--uninstall [SILENT] [--base CARPETA] [--unit-dir CARPETA]\n"
                "     %1 --install --unit-dir CARPETA --program RUTA   (unidad para un paquete)\n"
                "Sin --console se ejecuta como servicio de systemd. SIGTERM o SIGINT lo detienen,\n"
-               "SIGUSR1 lo pausa y SIGUSR2 lo reanuda.\n")
+               "SIGUSR1 lo pausa y SIGUSR2 lo reanuda. Con --drain se detiene solo en cuanto\n"
+               "no queda nada pendiente en la cola.\n")
         .arg(program);
 }
 

@@ -13,6 +13,8 @@ struct ServiceCommandLine {
     enum class Action { Run, Install, Uninstall };
     Action action = Action::Run;
     bool console = false;
+    // Stop once a pass finds nothing to do, as a stop request would: flushes the queue.
+    bool drain = false;
     bool silent = false;
     QString baseFolder;     // empty: the default base folder
     QString unitDirectory;  // empty: the system's unit folder

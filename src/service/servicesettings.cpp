@@ -1,5 +1,6 @@
 #include "service/servicesettings.h"
 
+#include "data/connection.h"
 #include "data/connectionstring.h"
 #include "platform/credentials.h"
 #include "platform/error.h"
@@ -80,6 +81,13 @@ QString adoConnectionString(const ServiceSettings& settings) {
            quoteAdoValue(settings.server) + u';' + QStringLiteral("Use Procedure for Prepare=1") + u';' +
            QStringLiteral("Auto Translate=True;Packet Size=4096") + u';' +
            QStringLiteral("Use Encryption for Data=False;Tag with column collation when possible=False");
+}
+
+void openDatabase(Connection& connection, const ServiceSettings& settings) {
+    connection.close();
+    connection.setOdbcDriver(settings.odbcDriver);
+    connection.setConnectionString(adoConnectionString(settings));
+    connection.open();
 }
 
 }  // namespace tresvia

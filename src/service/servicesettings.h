@@ -8,6 +8,8 @@
 
 namespace tresvia {
 
+class Connection;
+
 struct ServiceSettings {
     QString server;
     QString user;
@@ -34,5 +36,9 @@ ServiceSettings readServiceSettings(const QString& iniPath);
 // The connection string in the ERP's own form. A value that could end one part of it and start
 // another (";", a quote, blanks at either end) is quoted, so it is read back as the value it is.
 QString adoConnectionString(const ServiceSettings& settings);
+
+// Points the connection at the database the settings name, through their ODBC driver, and opens
+// it, as the service does at start. Throws with the driver's or the server's message.
+void openDatabase(Connection& connection, const ServiceSettings& settings);
 
 }  // namespace tresvia

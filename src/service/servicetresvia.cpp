@@ -47,8 +47,11 @@ bool TServiceTresvia::ServiceExecute() {
     std::optional<QString> failure;
     try {
         while (!control_.terminated()) {
-            const bool tookRow = ProcessQueue();
-            if (!tookRow && WaitMilliseconds > 0) control_.waitForRequest(std::chrono::milliseconds(WaitMilliseconds));
+            const bool changedQueue = ProcessQueue();
+            if (!changedQueue && drain_)
+                control_.post(ControlRequest::Stop);
+            else if (!changedQueue && WaitMilliseconds > 0)
+                control_.waitForRequest(std::chrono::milliseconds(WaitMilliseconds));
             control_.handlePending();
         }
     } catch (const std::exception& error) {

@@ -16,8 +16,9 @@ class Connection;
 
 class TServiceTresvia {
 public:
-    // One pass over the queue. Returns whether it took a row, so that the loop waits (with
-    // ESPERA_MS set) only when the queue was empty. An error it lets out ends the run.
+    // One pass over the queue. Returns whether it changed the queue (a row sent, failed or
+    // deleted), so that the loop waits (with ESPERA_MS set) or ends a drain only when there was
+    // nothing to do. An error it lets out ends the run.
     using QueuePass = std::function<bool(TServiceTresvia&)>;
 
     TServiceTresvia(Connection& connection, ServiceControl& control, QueuePass queuePass);
@@ -26,6 +27,10 @@ public:
 
     // The folder that StartUp makes BasePath; the platform's default unless set before.
     void setBaseFolder(const QString& folder) { baseFolder_ = folder; }
+    // Ends the run after the first pass that changes nothing, through the same stop request a
+    // signal posts, so that it ends exactly as a stopped service does. A row that stays pending
+    // (nobody to send it to) changes nothing either, so a drain always comes to an end.
+    void setDrain(bool drain) { drain_ = drain; }
 
     // The whole run: StartUp, the passes until a stop request or an error, and the end of the
     // log. Returns false when an error ended the run, so that the host can report a failure.
@@ -64,6 +69,7 @@ private:
     ServiceControl& control_;
     QueuePass queuePass_;
     QString baseFolder_;
+    bool drain_ = false;
 };
 
 }  // namespace tresvia

@@ -1,23 +1,18 @@
 #include "ui/codeedits.h"
 
+#include "context/authorization.h"
+#include "context/parametermemory.h"
 #include "data/queryroutines.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <optional>
-#include <utility>
 
 namespace tresvia {
 
 namespace {
 
 const QString kDescription = QStringLiteral("Descrip");
-
-CodeChangeAuthorization& installedAuthorization()
-{
-    static CodeChangeAuthorization authorization;
-    return authorization;
-}
 
 bool hasActiveFlag(const QString& table)
 {
@@ -67,8 +62,8 @@ void ValidateCodeEdit(const QString& table, QLineEdit* edit, QLabel* label, int 
     QString code = edit->text().trimmed();
     if (code == previousText)
         return;
-    const CodeChangeAuthorization& authorization = installedAuthorization();
-    const bool refused = module != 0 && authorization && !authorization(module, parameter);
+    // A guarded field needs an authorization only while its parameter is in force.
+    const bool refused = module != 0 && IsParameterActive(module, parameter) && !AuthorizeSimple(module, parameter);
     if (refused) {
         code = previousText;
     } else if (!code.isEmpty()) {
@@ -82,11 +77,6 @@ void ValidateCodeEdit(const QString& table, QLineEdit* edit, QLabel* label, int 
     if (code.isEmpty())
         label->clear();
     edit->setText(code);
-}
-
-CodeChangeAuthorization setCodeChangeAuthorization(CodeChangeAuthorization authorization)
-{
-    return std::exchange(installedAuthorization(), std::move(authorization));
 }
 
 }  // namespace tresvia

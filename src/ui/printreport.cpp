@@ -1,18 +1,17 @@
 #include "ui/printreport.h"
 
+#include "context/contextglobals.h"
 #include "context/librarymessage.h"
 #include "context/printerassignment.h"
 #include "report/datasource.h"
 #include "report/report.h"
+#include "ui/reportemail.h"
+
+#include <optional>
 
 namespace tresvia {
 
 namespace {
-
-// Nothing in this program selects a menu or an option, so reports print on the printer
-// assigned to option 0 of menu 0, or the default printer.
-constexpr int kCurrentMenuKind = 0;
-constexpr int kCurrentOption = 0;
 
 bool hasRows(DataSource& dataset)
 {
@@ -29,10 +28,14 @@ void PrintReport(DataSource& dataset, Report& report)
         return;
     }
     report.setDataSource(&dataset);
-    report.setPrinterName(PrinterForOption(kCurrentMenuKind, kCurrentOption));
+    report.setPrinterName(PrinterForCurrentOption());
     // The screen device's preview is always modal (the call returns once it is closed), so
-    // there is no modality to switch; and the report engine mails nothing itself, so there is
-    // no e-mail plug-in to register.
+    // there is no modality to switch. The preview offers to mail the report through the
+    // desktop's mail program unless the context says reports are mailed some other way.
+    std::optional<ScopedReportEmail> email;
+    if (!contextGlobals().sendByEmail)
+        email.emplace(std::make_shared<MailClientPlugin>(),
+                      ReportEmailSettings{.enabled = true, .showEmailDialog = false, .previewInEmailClient = true});
     report.print();
 }
 

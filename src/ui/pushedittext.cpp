@@ -20,6 +20,10 @@ void PushEditText(QLineEdit* edit, const QString& text)
 {
     if (text.isEmpty())
         return;
+    // Called as a lookup closes, before the window system has given the form back its
+    // activation; focus changes in an inactive window run no enter or exit handling.
+    if (QApplication::activeWindow() != edit->window())
+        QApplication::setActiveWindow(edit->window());
     QWidget* active = QApplication::focusWidget();
     if (active != nullptr && active != edit)
         cycleEnabled(active);

@@ -1,5 +1,6 @@
 // The aging batch run over a real connection against receivables whose age columns are known
 // by hand.
+#include "aging/agingreportdata.h"
 #include "aging/agingrequest.h"
 #include "aging/agingtotals.h"
 
@@ -138,7 +139,11 @@ protected:
             p, station, [](const QString&) { return QString(); }, RegIdEmpresa());
         Query query(fmDataM().SrvConnection);
         RunAgingQuery(query, request);
-        return ReadAgingLines(query, p.detail);
+        const AgingReportData data(query.takeRows(), p.detail);
+        std::vector<AgingLine> lines;
+        for (std::size_t i = 0; i < data.lines().size(); ++i)
+            lines.push_back(data.line(i));
+        return lines;
     }
 
     static Placement placementOf(const std::vector<AgingLine>& lines) {

@@ -80,7 +80,7 @@ protected:
             [](const QString&) { return QString(); }, RegIdEmpresa());
         Query query(fmDataM().SrvConnection);
         EXPECT_TRUE(RunAgingQuery(query, request));
-        AgingReport aging(request, ReadAgingLines(query, parameters.detail));
+        AgingReport aging(request, query.takeRows());
         const QString file = folder.filePath(QStringLiteral("aging.pdf"));
         aging.report().setDeviceType(QStringLiteral("PDFFile"));
         aging.report().setFileName(file);

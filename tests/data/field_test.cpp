@@ -25,20 +25,20 @@ TEST(Field, ConvertsAsTheErpReadsItsColumns) {
         {QVariant::fromValue(ErpDateTime(45351.5)), 45352, 45351.5, true},
     };
     for (const auto& c : cases) {
-        const Field field(QStringLiteral("Monto"), &c.stored);
+        const Field field(QStringLiteral("Monto"), c.stored);
         SCOPED_TRACE(c.stored.toString().toStdString());
         EXPECT_EQ(field.asInteger(), c.integer);
         EXPECT_DOUBLE_EQ(field.asFloat(), c.number);
         EXPECT_EQ(field.asBoolean(), c.flag);
     }
     const QVariant word = QStringLiteral("True");
-    EXPECT_TRUE(Field(QStringLiteral("Activo"), &word).asBoolean());
+    EXPECT_TRUE(Field(QStringLiteral("Activo"), word).asBoolean());
 }
 
 TEST(Field, TextThatIsNoNumberNamesTheField) {
     const QVariant text = QStringLiteral("abc");
     try {
-        Field(QStringLiteral("Saldo"), &text).asFloat();
+        Field(QStringLiteral("Saldo"), text).asFloat();
         ADD_FAILURE();
     } catch (const Error& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("Saldo")));
@@ -47,7 +47,7 @@ TEST(Field, TextThatIsNoNumberNamesTheField) {
 
 TEST(Field, DateTimesReadAsWallClock) {
     const QVariant stored = QVariant::fromValue(ErpDateTime(-1.25));
-    const Field field(QStringLiteral("FechaE"), &stored);
+    const Field field(QStringLiteral("FechaE"), stored);
     EXPECT_EQ(field.value().toDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(field.asDateTime().days(), -1.25);
 }

@@ -37,6 +37,13 @@ TEST_F(QueryTest, KeepsTheRowsOfTheBatchsLastSelect) {
     EXPECT_EQ(query->fieldName(0), QStringLiteral("Codigo"));
     EXPECT_EQ(query->field(QStringLiteral("codigo")).asString(), QStringLiteral("A"));
     EXPECT_DOUBLE_EQ(query->field(QStringLiteral("MONTO")).asFloat(), 1.25);
+
+    // A report takes the rows over as they are; the query is closed.
+    const ResultRows rows = query->takeRows();
+    EXPECT_FALSE(query->isOpen());
+    EXPECT_TRUE(query->isEmpty());
+    ASSERT_EQ(rows.rowCount(), 2u);
+    EXPECT_EQ(rows.value(1, rows.columnIndex(QStringLiteral("CODIGO"))), QVariant(QStringLiteral("B")));
 }
 
 TEST_F(QueryTest, AnErrorAnywhereInTheBatchThrowsTheServersText) {

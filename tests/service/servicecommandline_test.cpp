@@ -15,6 +15,7 @@ struct CommandCase {
     QStringList arguments;
     Action action;
     bool console;
+    bool drain;
     bool silent;
     QString baseFolder;
     QString unitDirectory;
@@ -29,6 +30,7 @@ TEST_P(CommandLines, AreUnderstood) {
     const ServiceCommandLine commandLine = parseServiceCommandLine(c.arguments);
     EXPECT_EQ(commandLine.action, c.action);
     EXPECT_EQ(commandLine.console, c.console);
+    EXPECT_EQ(commandLine.drain, c.drain);
     EXPECT_EQ(commandLine.silent, c.silent);
     EXPECT_EQ(commandLine.baseFolder, c.baseFolder);
     EXPECT_EQ(commandLine.unitDirectory, c.unitDirectory);
@@ -36,14 +38,16 @@ TEST_P(CommandLines, AreUnderstood) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, CommandLines,
-    testing::Values(CommandCase{"Nothing", {}, Action::Run, false, false, "", ""},
-                    CommandCase{"Console", {"--console", "--base", "/srv/b"}, Action::Run, true, false, "/srv/b", ""},
-                    CommandCase{"Install", {"--install", "--unit-dir", "/tmp/u"}, Action::Install, false, false, "", "/tmp/u"},
-                    CommandCase{"SlashInstallSilent", {"/INSTALL", "/SILENT"}, Action::Install, false, true, "", ""},
-                    CommandCase{"DashInstall", {"-install"}, Action::Install, false, false, "", ""},
-                    CommandCase{"BareInstall", {"Install", "silent"}, Action::Install, false, true, "", ""},
-                    CommandCase{"Uninstall", {"--uninstall"}, Action::Uninstall, false, false, "", ""},
-                    CommandCase{"SlashUninstall", {"/UNINSTALL", "-SILENT", "--base", "/srv/b"}, Action::Uninstall, false, true, "/srv/b", ""}),
+    testing::Values(CommandCase{"Nothing", {}, Action::Run, false, false, false, "", ""},
+                    CommandCase{"Console", {"--console", "--base", "/srv/b"}, Action::Run, true, false, false, "/srv/b", ""},
+                    CommandCase{"ConsoleDrain", {"--drain", "--console", "--base", "/srv/b"}, Action::Run, true, true, false, "/srv/b", ""},
+                    CommandCase{"DrainUnderSystemd", {"--drain"}, Action::Run, false, true, false, "", ""},
+                    CommandCase{"Install", {"--install", "--unit-dir", "/tmp/u"}, Action::Install, false, false, false, "", "/tmp/u"},
+                    CommandCase{"SlashInstallSilent", {"/INSTALL", "/SILENT"}, Action::Install, false, false, true, "", ""},
+                    CommandCase{"DashInstall", {"-install"}, Action::Install, false, false, false, "", ""},
+                    CommandCase{"BareInstall", {"Install", "silent"}, Action::Install, false, false, true, "", ""},
+                    CommandCase{"Uninstall", {"--uninstall"}, Action::Uninstall, false, false, false, "", ""},
+                    CommandCase{"SlashUninstall", {"/UNINSTALL", "-SILENT", "--base", "/srv/b"}, Action::Uninstall, false, false, true, "/srv/b", ""}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 struct MistakeCase {
@@ -62,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MistakeCase{"Unknown", {"--bogus"}}, MistakeCase{"BaseWithoutFolder", {"--base"}},
                     MistakeCase{"EmptyBase", {"--base", ""}}, MistakeCase{"BothWays", {"--install", "--uninstall"}},
                     MistakeCase{"InstallInConsole", {"--install", "--console"}},
+                    MistakeCase{"DrainOnUninstall", {"--uninstall", "--drain"}},
                     MistakeCase{"UnitDirWithoutInstall", {"--unit-dir", "/tmp/u"}},
                     MistakeCase{"SilentAlone", {"SILENT"}}, MistakeCase{"DoubleSlash", {"//install"}},
                     // Only a unit written for a package may start another program than this one.

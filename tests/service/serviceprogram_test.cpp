@@ -97,7 +97,8 @@ protected:
     }
 
     // In a console run, unless systemd's notification socket is given.
-    void start(const QString& credentialsDirectory = {}, const QString& notifySocket = {}) {
+    void start(const QString& credentialsDirectory = {}, const QString& notifySocket = {},
+               const QStringList& extraArguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("NOTIFY_SOCKET");
         environment.remove("CREDENTIALS_DIRECTORY");
@@ -107,6 +108,7 @@ protected:
         process_.setStandardErrorFile(errorsPath());
         QStringList arguments{"--base", base_.path()};
         if (notifySocket.isEmpty()) arguments << "--console";
+        arguments << extraArguments;
         process_.start(kProgram, arguments);
         ASSERT_TRUE(process_.waitForStarted(kDeadlineMs));
     }
@@ -185,6 +187,22 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
     EXPECT_EQ(database_.scalar("SELECT NUMEROD FROM DOCUMENTOSEMAIL"), "77");
     EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM SSFMTS WHERE FMTNRO=999"), "1");
     EXPECT_EQ(database_.scalar("SELECT FMTNME FROM SSFMTS WHERE FMTNRO=999"), "OtraLista");
+}
+
+TEST_F(ServiceProgram, ADrainEndsByItselfOnceNothingIsPending) {
+    writeSettings(settings());
+    // Orders that were never saved: each pass deletes one number's rows without any mail, so
+    // the queue empties without a mail server.
+    database_.execute(
+        "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
+        "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
+        "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+    database_.execute("INSERT INTO DOCUMENTOSEMAIL (TIPODOC,NUMEROD,ESTATUS) VALUES "
+                      "('E','NO-1','A'),('E','NO-2','A'),('E','77','B')");
+    start({}, {}, {"--drain"});
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(logLines(), QStringList({"Empezo", "NumeroD: NO-1", "NumeroD: NO-2", "Finalizo"}));
+    EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"), "1");
 }
 
 TEST_F(ServiceProgram, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {

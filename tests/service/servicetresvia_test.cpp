@@ -34,9 +34,10 @@ protected:
         lines.removeLast();  // after the last CR LF
         return lines;
     }
-    bool run(TServiceTresvia::QueuePass pass) {
+    bool run(TServiceTresvia::QueuePass pass, bool drain = false) {
         TServiceTresvia service(connection_, control_, std::move(pass));
         service.setBaseFolder(base_.path());
+        service.setDrain(drain);
         return service.ServiceExecute();
     }
 
@@ -92,6 +93,21 @@ TEST_F(ServiceRun, ARequestEndsTheWaitForAnEmptyQueueAtOnce) {
     ASSERT_EQ(ran.wait_for(60s), std::future_status::ready) << "still waiting out ESPERA_MS";
     EXPECT_TRUE(ran.get());
     EXPECT_EQ(logLines().last(), "Finalizo");
+}
+
+// The passes report changes twice, then nothing: a drain ends there by itself.
+TEST_F(ServiceRun, ADrainEndsAfterThePassThatChangedNothing) {
+    int passes = 0;
+    EXPECT_TRUE(run(
+        [&](TServiceTresvia& service) {
+            // A run that missed the end would go on; this stops it all the same.
+            if (++passes == 10) control_.post(ControlRequest::Stop);
+            service.WriteLog(QString::number(passes));
+            return passes < 3;
+        },
+        true));
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(logLines().mid(1), QStringList({"1", "2", "3", "Finalizo"}));
 }
 
 struct BrokenBaseCase {

@@ -2,6 +2,11 @@
 
 #include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
+#include "support/recordingpresenter.h"
+
+#include "context/authorization.h"
+#include "context/contextglobals.h"
+#include "context/parametermemory.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -80,14 +85,24 @@ TEST_F(CodeEditsTest, DescriptionIgnoresTheActiveFlag)
     }
 }
 
-TEST_F(CodeEditsTest, GuardedFieldAsksForAnAuthorizationOnlyOutsideModuleZero)
+TEST_F(CodeEditsTest, GuardedFieldAsksForAnAuthorizationOnlyWhileItsParameterIsActive)
 {
-    std::vector<std::pair<int, int>> asked;
-    bool granted = false;
-    const CodeChangeAuthorization previous = setCodeChangeAuthorization([&](int module, int parameter) {
-        asked.emplace_back(module, parameter);
-        return granted;
-    });
+    // Answers as a person at the authorization dialog would.
+    struct Asker : AuthorizationAsker {
+        AuthorizationAnswer answer;
+        std::vector<int> asked;
+        AuthorizationAnswer ask(int module) override
+        {
+            asked.push_back(module);
+            return answer;
+        }
+    };
+    auto asker = std::make_shared<Asker>();
+    const std::shared_ptr<AuthorizationAsker> previousAsker = setAuthorizationAsker(asker);
+    test::ScopedRecordingPresenter messages;
+    contextGlobals().currentUserCode = QStringLiteral("VEND01");
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) "
+               "VALUES ('_U_VEND01', 101, 7, 1, 1, 1)");
     const auto validate = [](int module) {
         CodeField field;
         field.edit.setText(QStringLiteral("02"));
@@ -96,13 +111,26 @@ TEST_F(CodeEditsTest, GuardedFieldAsksForAnAuthorizationOnlyOutsideModuleZero)
                          QStringLiteral("CodVend"));
         return std::make_pair(field.edit.text(), field.label.text());
     };
+    const auto accepted = std::make_pair(QStringLiteral("02"), QStringLiteral(" Luis Gómez"));
+    const auto refused = std::make_pair(QStringLiteral("01"), QStringLiteral("antes"));
 
-    EXPECT_EQ(validate(0), std::make_pair(QStringLiteral("02"), QStringLiteral(" Luis Gómez")));
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(validate(101), std::make_pair(QStringLiteral("01"), QStringLiteral("antes")));
-    granted = true;
-    EXPECT_EQ(validate(101), std::make_pair(QStringLiteral("02"), QStringLiteral(" Luis Gómez")));
-    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{101, 7}, {101, 7}}));
+    // Module 0 consults nothing; without a prepared memory the parameter counts as inactive.
+    EXPECT_EQ(validate(0), accepted);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(validate(101), accepted);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Error en Unit UPrmMmry.\rNo han sido pre-cargados los parámetros"));
 
-    setCodeChangeAuthorization(previous);
+    const QChar separator = kParameterMemorySeparator;
+    setParameterMemory(QStringList{QStringLiteral("M") + separator + QStringLiteral("101"),
+                                   QStringLiteral("P") + separator + QStringLiteral("7") + separator +
+                                       QStringLiteral("1") + separator + QStringLiteral("1") + separator +
+                                       QStringLiteral("1")});
+    EXPECT_EQ(validate(101), refused);  // nobody identified
+    asker->answer = {1, QStringLiteral("ADMIN")};
+    EXPECT_EQ(validate(101), accepted);
+    EXPECT_EQ(asker->asked, (std::vector<int>{101, 101}));
+
+    setParameterMemory(std::nullopt);
+    setAuthorizationAsker(previousAsker);
 }

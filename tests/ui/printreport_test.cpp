@@ -7,6 +7,7 @@
 #include "report/memorytable.h"
 #include "report/report.h"
 #include "report/screendevice.h"
+#include "ui/reportemail.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -23,9 +24,11 @@ public:
     {
         titles.append(title);
         orientation = layout.orientation();
+        email = currentReportEmail();
     }
     QStringList titles;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    ReportEmail email;  // as the preview saw it
 };
 
 ReportDefinition clientList()
@@ -108,4 +111,26 @@ TEST_F(PrintReportTest, ScreenDeviceShowsThePreview)
 
     EXPECT_EQ(screen_.titles, QStringList{QStringLiteral("Clientes")});
     EXPECT_EQ(screen_.orientation, QPageLayout::Landscape);
+}
+
+TEST_F(PrintReportTest, ThePreviewMayMailTheReportThroughTheMailProgramUnlessTheContextSaysOtherwise)
+{
+    MemoryTable rows({QStringLiteral("Descrip")});
+    rows.appendRow({QStringLiteral("Ferretería El Águila")});
+    Report report(clientList());
+    report.setDeviceType(QStringLiteral("Screen"));
+
+    PrintReport(rows, report);
+    EXPECT_TRUE(screen_.email.settings.enabled);
+    EXPECT_TRUE(screen_.email.settings.previewInEmailClient);
+    EXPECT_FALSE(screen_.email.settings.showEmailDialog);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MailClientPlugin>(screen_.email.plugin));
+    EXPECT_FALSE(currentReportEmail().settings.enabled);  // for that print only
+    EXPECT_FALSE(currentReportEmail().plugin);
+
+    contextGlobals().sendByEmail = true;
+    PrintReport(rows, report);
+    contextGlobals().sendByEmail = false;
+    EXPECT_FALSE(screen_.email.settings.enabled);
+    EXPECT_FALSE(screen_.email.plugin);
 }

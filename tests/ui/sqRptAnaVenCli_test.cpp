@@ -10,6 +10,7 @@
 #include "ui/focusframes.h"
 #include "ui/lookuplist.h"
 #include "ui/pushedittext.h"
+#include "lookups/sqInfMul.h"
 
 #include "report/screendevice.h"
 
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -161,7 +163,6 @@ TEST_F(AgingFormTest, NavigationKeysCheckAndMoveEscapeCloses)
         {Qt::Key_Return, Qt::NoModifier, f.edHastaF}, {Qt::Key_Tab, Qt::NoModifier, f.edDesde},
         {Qt::Key_Down, Qt::NoModifier, f.edHasta},     {Qt::Key_Up, Qt::NoModifier, f.edDesde},
         {Qt::Key_Tab, Qt::ShiftModifier, f.edHastaF},  {Qt::Key_Enter, Qt::KeypadModifier, f.edDesde},
-        {Qt::Key_F1, Qt::NoModifier, f.edDesde},  // the searches come later: nothing happens
     };
     for (const Step& s : steps) {
         press(s.key, s.modifiers);
@@ -172,6 +173,63 @@ TEST_F(AgingFormTest, NavigationKeysCheckAndMoveEscapeCloses)
     press(Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(FocusFrameCount(), framesBefore_);
+}
+
+// The lookup that F1 or a search button opens picks with `keys` (sent to its grid) while it is
+// shown; gives the lookup's title, or nothing when none showed.
+static QString pickInLookup(const std::function<void()>& open, const QList<Qt::Key>& keys)
+{
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* lookup = dynamic_cast<TfmMasterInfo*>(QApplication::activeModalWidget());
+        if (lookup == nullptr)
+            return;
+        title = lookup->windowTitle();
+        lookup->DBGrid->setFocus();
+        for (const Qt::Key key : keys)
+            QTest::keyClick(lookup->DBGrid, key);
+        if (lookup->isVisible())
+            lookup->reject();
+    });
+    open();
+    QCoreApplication::processEvents();
+    return title;
+}
+
+TEST_F(AgingFormTest, F1AndTheSearchButtonsPickIntoTheirFields)
+{
+    TfmRptAnaVenClie& f = form();
+    // The client lookup opens in the order chosen for the report: by description, the second
+    // row is C002 (Ferretería El Águila, after Distribuidora Mañana).
+    f.edCombo->setCurrentIndex(1);
+    enter(f.edDesde);
+    EXPECT_EQ(pickInLookup([&] { press(Qt::Key_F1); }, {Qt::Key_Down, Qt::Key_Return}),
+              QStringLiteral("INFORMACION DE CLIENTES"));
+    EXPECT_EQ(f.edDesde->text(), QStringLiteral("C002"));
+    EXPECT_EQ(f.lbDesde->text(), QStringLiteral(" Ferretería El Águila"));
+
+    struct Case {
+        QToolButton* button;
+        const char* title;
+        QLineEdit* field;
+        const char* code;
+    };
+    const Case cases[] = {
+        {f.BtnInfo2, "INFORMACION DE CLIENTES", f.edHasta, "C002"},
+        {f.BtnInfo4, "INFORMACION DE VENDEDORES", f.edVendedor, "02"},
+        {f.BtnInfo3, "INFORMACION DE ZONAS", f.edZona, "Z02"},
+        {f.BtnInfo5, "INFORMACION DE OPERACIONES", f.edOperacion, "DETAL"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pickInLookup([&] { QTest::mouseClick(c.button, Qt::LeftButton); }, {Qt::Key_Down, Qt::Key_Return}),
+                  QString::fromUtf8(c.title));
+        EXPECT_EQ(c.field->text(), QString::fromUtf8(c.code)) << c.title;
+    }
+    EXPECT_EQ(f.lbOperacion->text(), QStringLiteral(" Ventas al detal"));
+
+    // Leaving a lookup without a pick keeps what the field held.
+    pickInLookup([&] { QTest::mouseClick(f.BtnInfo3, Qt::LeftButton); }, {Qt::Key_Escape});
+    EXPECT_EQ(f.edZona->text(), QStringLiteral("Z02"));
 }
 
 TEST_F(AgingFormTest, CodeFieldsShowTheDescriptionOrTakeBackTheirText)

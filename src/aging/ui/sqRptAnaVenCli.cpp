@@ -9,6 +9,10 @@
 #include "context/librarymessage.h"
 #include "context/workingmonth.h"
 #include "data/fmdatam.h"
+#include "lookups/sqInfClie.h"
+#include "lookups/sqInfOper.h"
+#include "lookups/sqInfVend.h"
+#include "lookups/sqInfZona.h"
 #include "platform/error.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
@@ -16,6 +20,7 @@
 #include "ui/codeedits.h"
 #include "ui/lookuplist.h"
 #include "ui/printreport.h"
+#include "ui/pushedittext.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
 
@@ -37,6 +42,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tresvia {
 
@@ -720,10 +726,34 @@ void TfmRptAnaVenClie::edCuentasClick()
 
 void TfmRptAnaVenClie::BtnInfo1Click(QObject* sender)
 {
-    // The search dialogs of the clients, salespeople, zones and operation types come with the
-    // lookup library; until then neither the buttons nor F1 offer anything to pick. A picked
-    // code will go into its field through PushEditText, so that the field's check runs.
-    Q_UNUSED(sender);
+    // The lookup starts from an empty code, so it opens on all rows; a code picked goes into its
+    // field as if typed, so that the field's check runs.
+    QLineEdit* field = nullptr;
+    std::function<void(QString&)> pick;
+    switch (const int tag = tagOf(sender)) {
+    case FromClientTag:
+    case ToClientTag:
+        field = tag == FromClientTag ? edDesde : edHasta;
+        pick = [order = edCombo->currentIndex()](QString& code) { PickClient(order, code); };
+        break;
+    case SalespersonTag:
+        field = edVendedor;
+        pick = [](QString& code) { PickSalesperson(0, code); };
+        break;
+    case ZoneTag:
+        field = edZona;
+        pick = [](QString& code) { PickZone(0, code); };
+        break;
+    case OperationTag:
+        field = edOperacion;
+        pick = [](QString& code) { PickOperation(0, AllOperationKinds, code); };
+        break;
+    default:
+        return;
+    }
+    QString code;
+    guarded([&] { pick(code); });
+    PushEditText(field, code);
 }
 
 void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
@@ -736,7 +766,7 @@ void TfmRptAnaVenClie::OkBtnClick(QObject* sender)
             contextGlobals().company);
         const AgingDetail detail = request.parameters.detail;
         if (RunAgingQuery(QryAnalisis, request)) {
-            AgingReport aging(request, ReadAgingLines(QryAnalisis, detail));
+            AgingReport aging(request, QryAnalisis.takeRows());
             chooseDevice(aging.report(), tagOf(sender));
             // The preview waits for a person, who must not see the hourglass over it.
             wait.restore();

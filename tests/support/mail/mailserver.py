@@ -1,8 +1,9 @@
-"""A local SMTP server for the mail tests: implicit TLS from the first byte, AUTH LOGIN (and
-PLAIN) with one known user, recipients it can be told to refuse, and a record of every message
-it accepts.
+"""A local SMTP server for the mail tests and the demo: implicit TLS from the first byte, AUTH
+LOGIN (and PLAIN) with one known user, recipients it can be told to refuse, and a record of every
+message it accepts.
 
-Started by MailServer (mailserver.cpp) with Debian's /usr/bin/python3, which has aiosmtpd. It
+Started by MailServer (mailserver.cpp) and by scripts/demo with Debian's /usr/bin/python3, which
+has aiosmtpd. It
 prints "PORT <number>" once it listens on 127.0.0.1, and ends when its standard input closes,
 so a test that dies takes the server with it.
 

@@ -1,0 +1,64 @@
+// The authorization dialog: another user types their code and password to let an operation go
+// ahead. It identifies the user against SSUSRS (context/useridentification.h) and hands back the
+// user's level, 0 when the dialog is closed without anybody identified.
+#pragma once
+
+#include "context/authorization.h"
+#include "ui/barcodescanner.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace tresvia {
+
+class AuthorizationDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit AuthorizationDialog(QWidget* parent = nullptr);
+
+    // Clears both boxes and the notice, sets the prompt for the module, waits for the dialog
+    // to close and returns who identified.
+    AuthorizationAnswer ask(int promptModule);
+
+    // Inactive until a program activates it; a scanned code fills the user code box.
+    BarcodeScanner& scanner() { return scanner_; }
+
+    QLineEdit* userCodeEdit() const { return userCode_; }
+    QLineEdit* passwordEdit() const { return password_; }
+    QLabel* promptLabel() const { return prompt_; }
+    QLabel* noticeLabel() const { return notice_; }
+    QPushButton* acceptButton() const { return accept_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QToolButton* closeButton() const { return close_; }
+
+private:
+    void identify();
+    void takeScannedCode(const QString& code);
+
+    QLabel* prompt_;
+    QLineEdit* userCode_;
+    QLineEdit* password_;
+    QLabel* notice_;
+    QPushButton* accept_;
+    QPushButton* cancel_;
+    QToolButton* close_;
+    BarcodeScanner scanner_;
+    int level_ = 0;
+};
+
+// Asks through one dialog for the whole process, created when first needed. Desktop programs
+// install it with setAuthorizationAsker.
+class DialogAuthorizationAsker : public AuthorizationAsker {
+public:
+    AuthorizationAnswer ask(int promptModule) override;
+    AuthorizationDialog& dialog();
+
+private:
+    std::unique_ptr<AuthorizationDialog> dialog_;
+};
+
+}  // namespace tresvia
