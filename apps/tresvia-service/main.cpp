@@ -58,7 +58,9 @@ bool queuePass(TServiceTresvia& service) {
                           {service.SmtpServer, service.SmtpPort, service.SmtpCaBundle, {}}},
                          pdfFolder,
                          service.CurrentNumber,
-                         documentProducers(service, pdfFolder)};
+                         documentProducers(service, pdfFolder),
+                         service.ClaimRows,
+                         service.DatabaseName};
     return ProcessQueue(context);
 }
 

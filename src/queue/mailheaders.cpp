@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace tresvia {
@@ -46,6 +47,42 @@ QString encodedWords(const QString& text, const QString& separator) {
 }
 
 }  // namespace
+
+namespace {
+
+bool isIdCharacter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+QString idPart(const QString& value) {
+    if (value.isEmpty()) return QStringLiteral("=");
+    QString part;
+    for (const char byte : value.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (isIdCharacter(c))
+            part += QChar(c);
+        else
+            part += QStringLiteral("=%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return part;
+}
+
+// A domain of plain labels, as a message id's right side must be.
+QString idDomain(const QString& senderAddress) {
+    const QString domain = senderAddress.section(u'@', -1);
+    const QStringList labels = domain.split(u'.');
+    const bool plain = senderAddress.contains(u'@') && std::all_of(labels.begin(), labels.end(), [](const QString& label) {
+        return !label.isEmpty() && std::all_of(label.begin(), label.end(), [](QChar c) { return isIdCharacter(c.unicode()); });
+    });
+    return plain ? domain.toLower() : QStringLiteral("tresvia.invalid");
+}
+
+}  // namespace
+
+QString MessageId(const QueueRowIdentity& row, const QString& senderAddress) {
+    return u'<' + QString::number(row.identifier) + u'.' + idPart(row.type) + u'.' + idPart(row.number) + u'.' +
+           idPart(row.database) + u'@' + idDomain(senderAddress) + u'>';
+}
 
 QDateTime MessageDate(const QDateTime& composedAt) {
     const QDateTime clockFace(composedAt.date(), QTime(composedAt.time().hour(), composedAt.time().minute(),

@@ -20,6 +20,21 @@ QString InternetDate(const QDateTime& value);
 // never start a header of its own.
 QString EncodedHeaderText(const QString& text);
 
+// The queue row a message carries, which names it for good.
+struct QueueRowIdentity {
+    QString database;
+    int identifier = 0;  // CORRELATIVO
+    QString type;
+    QString number;
+};
+
+// "<identifier.type.number.database@domain>", the same each time the row is sent, so that a
+// row mailed again after a crash between the send and its status is the same message to mail
+// systems that drop duplicates by it. The domain is the sender's (a placeholder when it has
+// none); any character of the values that a message id cannot hold, the dot included, is
+// written as "=" and its UTF-8 bytes in hexadecimal, and an empty value as "=".
+QString MessageId(const QueueRowIdentity& row, const QString& senderAddress);
+
 // The Content-Disposition of an attachment whose file name cannot go into a plain quoted
 // parameter (outside printable ASCII, or holding a quote or a backslash): the name as an
 // RFC 2231 parameter for standard readers, and as an encoded word for older ones. Empty when

@@ -14,6 +14,7 @@ namespace tresvia {
 struct MailMessage {
     QDateTime date;
     QString from;  // also Reply-To and the envelope sender; may be empty
+    QString messageId;  // empty: none
     QStringList recipients;
     QString subject;
     QString bodyLine;

@@ -4,6 +4,7 @@
 #include "data/sqlliterals.h"
 #include "platform/error.h"
 #include "queue/documentfile.h"
+#include "queue/mailheaders.h"
 #include "queue/mailmessage.h"
 #include "queue/smtpdelivery.h"
 
@@ -15,6 +16,12 @@ namespace {
 
 const QString kPendingRow =
     QStringLiteral("SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' ORDER BY CORRELATIVO");
+// The pending row that no other service has claimed. The lock's name is built by the server
+// from the row's own identifier, so the two statements always agree on it.
+const QString kUnclaimedPendingRow = QStringLiteral(
+    "SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' AND "
+    "APPLOCK_TEST('public','DOCUMENTOSEMAIL '+CONVERT(VARCHAR(12),CORRELATIVO),'Exclusive','Session')=1 "
+    "ORDER BY CORRELATIVO");
 const QString kSeparator(36, u'*');
 
 const QString kOrder = QStringLiteral("E");
@@ -55,6 +62,23 @@ QString salespersonQuery(const QString& code) {
 QString statusUpdate(char status, int identifier) {
     return QStringLiteral("UPDATE DOCUMENTOSEMAIL SET ESTATUS='%1' WHERE CORRELATIVO=").arg(QChar::fromLatin1(status)) +
            QString::number(identifier);
+}
+
+QString rowLock(int identifier) { return QStringLiteral("'DOCUMENTOSEMAIL %1'").arg(identifier); }
+
+// Takes the row's lock without waiting and says whether the row is still pending under it:
+// another service may have finished it between the look and the claim.
+QString claimRow(int identifier) {
+    return QStringLiteral(
+               "SET NOCOUNT ON DECLARE @r INT EXEC @r = sp_getapplock @Resource = %1, @LockMode = 'Exclusive', "
+               "@LockOwner = 'Session', @LockTimeout = 0 SELECT @r AS RESULTADO, (SELECT COUNT(*) FROM DOCUMENTOSEMAIL "
+               "WHERE CORRELATIVO=%2 AND ESTATUS='A') AS PENDIENTE SET NOCOUNT OFF")
+        .arg(rowLock(identifier))
+        .arg(identifier);
+}
+
+QString releaseRow(int identifier) {
+    return QStringLiteral("EXEC sp_releaseapplock @Resource = %1, @LockOwner = 'Session'").arg(rowLock(identifier));
 }
 
 void openStatement(Query& query, const QString& sql) {
@@ -172,18 +196,9 @@ private:
     QString number_;
 };
 
-}  // namespace
-
-bool ProcessQueue(QueueContext& context) {
+// Sends the row taken and records its outcome; returns whether the queue changed.
+bool dispatchRow(QueueContext& context, int identifier, const QString& type, const QString& number) {
     Query& query = context.query;
-    openStatement(query, kPendingRow);
-    if (query.isEmpty()) return false;
-    openStatement(query, kPendingRow);
-    // The producer may have taken the row away in between.
-    if (query.isEmpty()) return false;
-    const int identifier = query.field(QStringLiteral("CORRELATIVO")).asInteger();
-    const QString type = query.field(QStringLiteral("TIPODOC")).asString();
-    const QString number = query.field(QStringLiteral("NUMEROD")).asString();
     context.currentNumber = number;
     context.log(QStringLiteral("NumeroD: ") + number);
 
@@ -192,7 +207,8 @@ bool ProcessQueue(QueueContext& context) {
         const std::optional<MailContent> content = Dispatch(context, type, number).prepare();
         if (!content) return true;
         if (HasAnyAddress(context.mail, *content)) {
-            const MailMessage message = ComposeMessage(context.mail, *content, QDateTime::currentDateTime());
+            MailMessage message = ComposeMessage(context.mail, *content, QDateTime::currentDateTime());
+            message.messageId = MessageId({context.database, identifier, type, number}, context.mail.senderAddress);
             SendMail(context.mail.server, {context.mail.senderAddress, context.mail.senderPassword}, message);
             runStatement(query, statusUpdate('B', identifier));
             for (const QString& recipient : message.recipients) context.log(recipient);
@@ -205,6 +221,32 @@ bool ProcessQueue(QueueContext& context) {
         runStatement(query, statusUpdate('C', identifier));
     }
     context.log(kSeparator);
+    return changed;
+}
+
+}  // namespace
+
+bool ProcessQueue(QueueContext& context) {
+    Query& query = context.query;
+    const QString& pendingRow = context.claimRows ? kUnclaimedPendingRow : kPendingRow;
+    openStatement(query, pendingRow);
+    if (query.isEmpty()) return false;
+    openStatement(query, pendingRow);
+    // The producer may have taken the row away in between.
+    if (query.isEmpty()) return false;
+    const int identifier = query.field(QStringLiteral("CORRELATIVO")).asInteger();
+    const QString type = query.field(QStringLiteral("TIPODOC")).asString();
+    const QString number = query.field(QStringLiteral("NUMEROD")).asString();
+    if (!context.claimRows) return dispatchRow(context, identifier, type, number);
+
+    openStatement(query, claimRow(identifier));
+    // Another service was quicker: the next pass looks for the next row at once.
+    if (query.field(QStringLiteral("RESULTADO")).asInteger() < 0) return true;
+    const bool pending = query.field(QStringLiteral("PENDIENTE")).asInteger() > 0;
+    // An error that leaves the dispatch (the database gone) ends the run, and with it the
+    // connection that holds the lock.
+    const bool changed = !pending || dispatchRow(context, identifier, type, number);
+    runStatement(query, releaseRow(identifier));
     return changed;
 }
 

@@ -36,6 +36,13 @@ struct QueueContext {
     QString pdfFolder;
     QString& currentNumber;  // the number being dispatched, which the renderer names its file by
     DocumentProducers producers;
+    // Several services work this queue: each row is claimed with a session-owned application
+    // lock of the database before it is dispatched, and pending rows claimed by another
+    // service are passed over. The lock ends with the connection, so a service that dies
+    // leaves its row pending for the others; no transaction spans the mail conversation.
+    bool claimRows = false;
+    // The database the queue lives in, which names each message for good with its row.
+    QString database{};
 };
 
 // Returns whether the pass changed the queue (a row sent, failed or deleted), so that the

@@ -82,6 +82,7 @@ List messageHeaders(const MailMessage& message) {
     }
     append(headers, QStringLiteral("To: ") + foldedAddressList(message.recipients));
     append(headers, QStringLiteral("Subject: ") + EncodedHeaderText(message.subject));
+    if (!message.messageId.isEmpty()) append(headers, QStringLiteral("Message-ID: ") + message.messageId);
     return headers;
 }
 

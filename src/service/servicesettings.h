@@ -24,6 +24,7 @@ struct ServiceSettings {
     int smtpPort = 0;
     QString smtpCaBundle;
     int waitMilliseconds = 0;
+    bool claimRows = false;  // RECLAMAR_FILAS: several services work one queue
     // For standard error (which the journal keeps); they never hold a password.
     QStringList warnings;
 };

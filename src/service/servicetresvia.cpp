@@ -88,6 +88,8 @@ void TServiceTresvia::StartUp() {
     SmtpPort = settings.smtpPort;
     SmtpCaBundle = settings.smtpCaBundle;
     WaitMilliseconds = settings.waitMilliseconds;
+    ClaimRows = settings.claimRows;
+    DatabaseName = settings.database;
     ConnectionString = adoConnectionString(settings);
 
     try {

@@ -57,6 +57,8 @@ public:
     int SmtpPort = 0;
     QString SmtpCaBundle;
     int WaitMilliseconds = 0;
+    bool ClaimRows = false;  // several services share the queue
+    QString DatabaseName;
 
 private:
     void openStatement(const QString& sql);

@@ -74,3 +74,23 @@ TEST(EncodedAttachmentDisposition, NamesOnlyWhatAPlainParameterCannotCarry) {
               "filename*=UTF-8''Analisis_De_Vencimiento_%C3%91%201.pdf");
     EXPECT_TRUE(EncodedAttachmentDisposition("Pedido_\"1\".pdf").endsWith("filename*=UTF-8''Pedido_%221%22.pdf"));
 }
+
+// The id names the row for good: the same row gives the same id, and no value of a row can
+// break the id's syntax or make two rows' ids meet.
+TEST(MessageId, NamesTheRowWithWhatAnIdMayHold) {
+    struct Case {
+        QueueRowIdentity row;
+        QString sender;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"EMPRESA", 42, "E", "00000101"}, "envios@Tresvia.test", "<42.E.00000101.EMPRESA@tresvia.test>"},
+        {{"EMPRESA", 7, "LP", "V01_3"}, "envios@tresvia.test", "<7.LP.V01_3.EMPRESA@tresvia.test>"},
+        // Dots, blanks, "@" and accents are written out, so no value can pose as another field.
+        {{"erp.prod", 8, "AV", "V 01@x"}, "envios@tresvia.test", "<8.AV.V=2001=40x.erp=2Eprod@tresvia.test>"},
+        {{"EMPRESA", 9, "", "Ñ"}, "", "<9.=.=C3=91.EMPRESA@tresvia.invalid>"},
+        {{"", 10, "XX", "1"}, "no address", "<10.XX.1.=@tresvia.invalid>"},
+        {{"EMPRESA", 11, "E", "1"}, "a@bad domain.test", "<11.E.1.EMPRESA@tresvia.invalid>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MessageId(c.row, c.sender), c.expected) << qPrintable(c.expected);
+}

@@ -7,6 +7,7 @@
 #include "support/testdatabase.h"
 
 #include <QDate>
+#include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -15,7 +16,9 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace tresvia;
 using tresvia::test::MailServer;
@@ -101,6 +104,8 @@ TEST_F(QueueProgram, SendsAQueuedOrderWithTheConfiguredServer) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].login, MailServer::kUser);
     EXPECT_EQ(messages[0].header("Subject"), "Pedido Realizado Via App Mobil");
+    EXPECT_EQ(messages[0].header("Message-ID"),
+              QStringLiteral("<1.E.00000101.%1@tresvia.test>").arg(database.databaseName()));
 }
 
 // The whole road of an aging request: the program's context gives the report its working day,
@@ -138,6 +143,92 @@ TEST_F(QueueProgram, MailsASalespersonsAgingAnalysisAsOfTodayInTheErpsLocale) {
     const QString today = QLocale(QLocale::Spanish, QLocale::Venezuela).toString(QDate::currentDate(), QLocale::ShortFormat);
     EXPECT_TRUE(text.contains("Análisis de cuentas Vencidas al " + today)) << qPrintable(text);
     EXPECT_FALSE(text.contains(QLocale::c().toString(QDate::currentDate(), QLocale::ShortFormat))) << qPrintable(text);
+}
+
+// Three services on one queue, each claiming its rows: every row is mailed once, each service
+// goes up the queue, and a service killed outright (no chance to mark or release its row)
+// leaves nothing behind, because its claim ends with its connection.
+TEST_F(QueueProgram, SeveralServicesShareTheQueueAndSurviveOneBeingKilled) {
+    constexpr int kRows = 300;
+    std::string rows;
+    for (int i = 1; i <= kRows; ++i)
+        rows += QStringLiteral("INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (GETDATE(),'XX','%1','A')\n")
+                    .arg(i, 5, 10, QLatin1Char('0'))
+                    .toStdString();
+    database.execute(rows);
+
+    QFile settings(QDir(base.path()).filePath("CONTROL.INI"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray claiming = settings.readAll() + "RECLAMAR_FILAS=SI\r\n";
+    std::vector<std::unique_ptr<QProcess>> services;
+    QStringList logs;
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = QDir(base.path()).filePath(QStringLiteral("servicio%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile ini(QDir(folder).filePath("CONTROL.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(claiming);
+        ini.close();
+        ASSERT_TRUE(ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        logs << QDir(folder).filePath("HISTORIAL.TXT");
+        auto& service = services.emplace_back(std::make_unique<QProcess>());
+        service->setStandardErrorFile(QProcess::nullDevice());
+        service->start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--console", "--base", folder});
+        ASSERT_TRUE(service->waitForStarted());
+    }
+    const auto numbersIn = [](const QString& log) {
+        QStringList numbers;
+        for (const QString& line : logLines(log))
+            if (line.startsWith("NumeroD: ")) numbers << line.mid(9);
+        return numbers;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 4 * kDeadline;
+    while (numbersIn(logs[0]).size() < 10 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    // A service that has ended has no id, and kill(0) would reach this test's own group.
+    ASSERT_GT(services[0]->processId(), 0) << "the first service ended by itself";
+    ::kill(static_cast<pid_t>(services[0]->processId()), SIGKILL);
+    ASSERT_TRUE(services[0]->waitForFinished(10000));
+    while (database.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL WHERE ESTATUS<>'B'") != "0" &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_GT(services[i]->processId(), 0) << "service " << i << " ended by itself";
+        ::kill(static_cast<pid_t>(services[i]->processId()), SIGTERM);
+        EXPECT_TRUE(services[i]->waitForFinished(60000));
+    }
+
+    EXPECT_EQ(database.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL WHERE ESTATUS='B'"), std::to_string(kRows));
+    // The row the killed service was working on: another service passed it over while it was
+    // claimed and came back for it, and it may have been mailed before the service died.
+    const QString interrupted = numbersIn(logs[0]).value(numbersIn(logs[0]).size() - 1);
+    QMap<QString, int> taken;
+    for (const QString& log : logs) {
+        QStringList numbers = numbersIn(log);
+        EXPECT_FALSE(numbers.isEmpty()) << qPrintable(log);
+        for (const QString& number : numbers) ++taken[number];
+        if (log != logs[0]) numbers.removeAll(interrupted);
+        QStringList ascending = numbers;
+        ascending.sort();
+        EXPECT_EQ(numbers, ascending) << qPrintable(log);
+    }
+    EXPECT_EQ(taken.size(), kRows);
+    int extraMessages = 0;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+        if (it.key() == interrupted) {
+            EXPECT_LE(it.value(), 2) << qPrintable(it.key());
+            extraMessages = it.value() - 1;
+        } else {
+            EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
+        }
+    }
+    // Each row's message names the row: every row arrived, and only the interrupted one may
+    // have arrived twice.
+    QMap<QString, int> mailed;
+    for (const auto& message : mail.messages()) ++mailed[message.header("Message-ID")];
+    EXPECT_EQ(mailed.size(), kRows);
+    for (auto it = mailed.cbegin(); it != mailed.cend(); ++it)
+        EXPECT_LE(it.value(), it.key().contains(u'.' + interrupted + u'.') ? 1 + extraMessages : 1) << qPrintable(it.key());
 }
 
 }  // namespace

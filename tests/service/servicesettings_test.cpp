@@ -50,6 +50,7 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(settings.smtpServer, "smtp.gmail.com");
     EXPECT_EQ(settings.smtpPort, 465);
     EXPECT_EQ(settings.waitMilliseconds, 0);
+    EXPECT_FALSE(settings.claimRows);
     EXPECT_TRUE(settings.warnings.isEmpty());
 }
 
@@ -58,7 +59,7 @@ TEST_F(SettingsFile, EveryKeyIsRead) {
         kSection +
         "SERVER=db\\erp\r\nUSER=sa\r\nPASS=p1\r\nDB=EMPRESA\r\nEMAIL=envios@x.com\r\nDESTINATARIOS=a@x.com;b@x.com\r\n"
         "CLAVE=p2\r\nENVIAR_CLIENTES=NO\r\nODBC_DRIVER=ODBC Driver 18 for SQL Server\r\nSERVIDOR_SMTP=mail.x.com\r\n"
-        "PUERTO_SMTP=2465\r\nCA_SMTP=/etc/ca.pem\r\nESPERA_MS=250\r\n"));
+        "PUERTO_SMTP=2465\r\nCA_SMTP=/etc/ca.pem\r\nESPERA_MS=250\r\nRECLAMAR_FILAS=SI\r\n"));
     EXPECT_EQ(settings.server, "db\\erp");
     EXPECT_EQ(settings.user, "sa");
     EXPECT_EQ(settings.password, "p1");
@@ -72,6 +73,7 @@ TEST_F(SettingsFile, EveryKeyIsRead) {
     EXPECT_EQ(settings.smtpPort, 2465);
     EXPECT_EQ(settings.smtpCaBundle, "/etc/ca.pem");
     EXPECT_EQ(settings.waitMilliseconds, 250);
+    EXPECT_TRUE(settings.claimRows);
 }
 
 TEST_F(SettingsFile, AFileSavedAsUtf8MissesTheSectionAndGivesTheDefaults) {

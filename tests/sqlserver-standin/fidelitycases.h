@@ -376,6 +376,26 @@ inline const std::vector<Case>& cases()
          {rows({intColumn("A")}, {{"1"}}), rows({varcharColumn("CodClie", 15)}, {{"c002"}}),
           rows({varcharColumn("CodClie", 15)}, {{"C003"}, {"c002"}, {"C001"}}), rows({intColumn("N")}, {{"3"}})}});
 
+        // ------------------------------------------------------------------ application locks
+        // A session-owned lock: taken without waiting, taken again by its owner, released as
+        // often as taken; releasing one not held is error 1223 and status -999.
+        c.push_back({"session application lock taken, tested and released", {},
+         "DECLARE @r INT, @s INT\n"
+         "EXEC @r = sp_getapplock @Resource = 'Q 1', @LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0\n"
+         "EXEC @s = sp_getapplock @Resource = 'Q 1', @LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0\n"
+         "SELECT @r AS R, @s AS S, APPLOCK_TEST('public', 'Q 1', 'Exclusive', 'Session') AS T\n"
+         "EXEC @r = sp_releaseapplock @Resource = 'Q 1', @LockOwner = 'Session'\n"
+         "EXEC @s = sp_releaseapplock @Resource = 'Q 1', @LockOwner = 'Session'\n"
+         "SELECT @r AS R, @s AS S\n"
+         "EXEC @r = sp_releaseapplock @Resource = 'Q 1', @LockOwner = 'Session'\n"
+         "SELECT @r AS R",
+         {rows({intColumn("R"), intColumn("S"), intColumn("T")}, {{"0", "0", "1"}}), rows({intColumn("R"), intColumn("S")}, {{"0", "0"}}),
+          error(1223), rows({intColumn("R")}, {{"-999"}})}});
+        c.push_back({"application lock test over rows", {"CREATE TABLE Q (ID INT)", "INSERT INTO Q VALUES (1) INSERT INTO Q VALUES (2)"},
+         "SELECT ID FROM Q WHERE APPLOCK_TEST('public', 'Q ' + CONVERT(VARCHAR(12), ID), 'Exclusive', 'Session') = 1 ORDER BY ID",
+         {rows({intColumn("ID")}, {{"1"}, {"2"}})}});
+        c.push_back({"sp_getapplock without its mode", {}, "EXEC sp_getapplock @Resource = 'Q 1', @LockOwner = 'Session'", {error(201)}});
+
         // ------------------------------------------------------------------ errors
         c.push_back({"invalid object aborts the batch", {}, "SELECT 1 AS A\nSELECT * FROM NOPE\nSELECT 2 AS B",
          {rows({intColumn("A")}, {{"1"}}), error(208)}});

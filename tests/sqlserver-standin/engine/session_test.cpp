@@ -108,5 +108,38 @@ TEST(Session, TransactionsRollBack)
     EXPECT_EQ(outcome.statements[1].result->rows[0][0].integer, 0);
 }
 
+// An application lock owned by a session keeps every other session out until its owner
+// releases it or ends, as a crashed client's locks end with its connection.
+TEST(Session, ApplicationLocksBelongToTheirSessionUntilItEnds)
+{
+    testing::ScratchDatabase scratch;
+    const Database database = scratch.database();
+    const std::string take = "DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'Row 7', @LockMode = 'Exclusive', "
+                             "@LockOwner = 'Session', @LockTimeout = 0 SELECT @r AS R";
+    const std::string test = "SELECT APPLOCK_TEST('public', 'Row 7', 'Exclusive', 'Session') AS T";
+    const auto answer = [](Session& s, const std::string& batch) {
+        const BatchOutcome outcome = s.execute(batch);
+        EXPECT_EQ(firstError(outcome), nullptr) << batch;
+        return outcome.statements.back().result->rows[0][0].integer;
+    };
+    Session other(database);
+    {
+        Session owner(database);
+        EXPECT_EQ(answer(owner, take), 0);
+        EXPECT_EQ(answer(other, test), 0);
+        EXPECT_EQ(answer(other, take), -1);
+        // Resources are compared byte by byte: another spelling is another lock.
+        EXPECT_EQ(answer(other, "SELECT APPLOCK_TEST('public', 'ROW 7', 'Exclusive', 'Session') AS T"), 1);
+        ASSERT_EQ(firstError(owner.execute("EXEC sp_releaseapplock @Resource = 'Row 7', @LockOwner = 'Session'")), nullptr);
+        EXPECT_EQ(answer(other, test), 1);
+        EXPECT_EQ(answer(owner, take), 0);
+        const ServerError* notHeld = firstError(other.execute("EXEC sp_releaseapplock @Resource = 'Row 7', @LockOwner = 'Session'"));
+        ASSERT_NE(notHeld, nullptr);
+        EXPECT_EQ(notHeld->number, 1223);
+    }
+    EXPECT_EQ(answer(other, test), 1);
+    EXPECT_EQ(answer(other, take), 0);
+}
+
 }  // namespace
 }  // namespace standin

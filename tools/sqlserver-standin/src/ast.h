@@ -138,7 +138,7 @@ struct Statement {
     enum class Kind {
         Select, Insert, Update, Delete, Truncate,
         CreateTable, CreateView, CreateIndex, CreateFunction, AlterTableAdd, Drop,
-        Declare, SetVariable, SetOption, If, Block, Transaction, Noop
+        Declare, SetVariable, SetOption, If, Block, Transaction, Execute, Noop
     };
     Kind kind = Kind::Noop;
     int line = 1;
@@ -147,7 +147,8 @@ struct Statement {
     std::vector<std::string> columns;       // Insert column list, CreateIndex columns, CreateView column list
     std::vector<std::vector<ExprPtr>> rows; // Insert VALUES
     bool defaultValues = false;
-    std::vector<Assignment> assignments;    // Update SET, SetVariable
+    std::vector<Assignment> assignments;    // Update SET, SetVariable, Execute's named arguments
+    std::string returnVariable;             // Execute: EXEC @status = ...
     std::vector<TableRefPtr> from;          // Update/Delete FROM
     ExprPtr where;
     ExprPtr top;                            // Update/Delete TOP (n)

@@ -297,6 +297,14 @@ const std::vector<FunctionRule> rules = {
          return c.translator.constantOf(id ? Value::ofInteger(*id) : Value::null(), intType());
      },
      "ISNULL(OBJECT_ID('NO_SUCH_TABLE'), 0)", "0"},
+    // Only what claiming a row needs: an exclusive lock owned by the session, for the public role.
+    {"APPLOCK_TEST", 4, 4, false,
+     [](FunctionCall& c) {
+         if (upper(c.constantText(0)) != "PUBLIC" || upper(c.constantText(2)) != "EXCLUSIVE" || upper(c.constantText(3)) != "SESSION")
+             throw errors::unsupported("APPLOCK_TEST other than for 'public', 'Exclusive' and 'Session'");
+         return make("ss_applock_test(" + c.translator.asText(c.arg(1)) + ")", intType());
+     },
+     "APPLOCK_TEST('public', 'free', 'Exclusive', 'Session')", "1"},
     {"DB_NAME", 0, 0, false,
      [](FunctionCall& c) { return c.translator.constantOf(Value::ofText(c.translator.environment().databaseName), SqlType::varchar(128)); },
      nullptr, nullptr},

@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "applocks.h"
 #include "convert.h"
 #include "parser.h"
 #include "session.h"
@@ -390,6 +391,7 @@ void Session::Impl::run(const Statement& s)
     case Statement::Kind::SetVariable: runSetVariable(s); break;
     case Statement::Kind::SetOption: runSetOption(s); break;
     case Statement::Kind::Transaction: runTransaction(s); break;
+    case Statement::Kind::Execute: runExecute(s); break;
     case Statement::Kind::If: {
         const Statement* branch = evaluateCondition(*s.condition) ? s.thenBranch.get() : s.elseBranch.get();
         if (branch && !runGuarded(*branch))
@@ -777,6 +779,60 @@ void Session::Impl::runTransaction(const Statement& s)
     rowCount = 0;
 }
 
+// sp_getapplock and sp_releaseapplock, as far as a session-owned exclusive lock taken without
+// waiting goes; anything else they could be asked is refused rather than half done.
+void Session::Impl::runExecute(const Statement& s)
+{
+    const std::string procedure = s.target.back();
+    const bool getting = upper(procedure) == "SP_GETAPPLOCK";
+    std::map<std::string, Value> arguments;
+    const Environment env = environment();
+    for (const Assignment& a : s.assignments) {
+        Translator translator(*catalog, env);
+        const Typed t = translator.value(*a.value);
+        arguments[upper(a.target[0])] = evaluate(translator, t);
+    }
+    const auto text = [&](const std::string& name, const std::string& otherwise) {
+        const auto it = arguments.find(name);
+        if (it == arguments.end())
+            return otherwise;
+        return it->second.kind == Value::Kind::Integer ? std::to_string(it->second.integer) : it->second.bytes;
+    };
+    const auto required = [&](const std::string& name) {
+        if (!arguments.count(name))
+            throw SqlError(201, "Procedure or function '" + procedure + "' expects parameter '@" + name.substr(1) + "', which was not supplied.",
+                           ErrorScope::Statement, 16, 4);
+        return text(name, {});
+    };
+    const std::string resource = required("@RESOURCE");
+    if (getting && upper(required("@LOCKMODE")) != "EXCLUSIVE")
+        throw errors::unsupported("application locks other than Exclusive");
+    if (upper(text("@LOCKOWNER", "Transaction")) != "SESSION")
+        throw errors::unsupported("application locks owned by a transaction");
+    if (upper(text("@DBPRINCIPAL", "public")) != "PUBLIC")
+        throw errors::unsupported("application locks for a principal other than public");
+    if (getting && text("@LOCKTIMEOUT", "-1") != "0")
+        throw errors::unsupported("application locks that wait (@LockTimeout other than 0)");
+
+    int status = 0;
+    if (getting) {
+        status = applocks::acquire(functions.applockDatabase, resource, this) ? 0 : -1;
+    } else if (!applocks::release(functions.applockDatabase, resource, this)) {
+        status = -999;
+        StatementOutcome o;
+        o.error = ServerError{1223, 16, 1, s.line,
+                              "Cannot release the application lock (Database Principal: 'public', Resource: '" + resource
+                                  + "') because it is not currently held."};
+        report(std::move(o));
+    }
+    if (!s.returnVariable.empty()) {
+        const auto it = variables.find(upper(s.returnVariable));
+        if (it == variables.end())
+            throw errors::undeclared(s.returnVariable);
+        it->second.value = convertValue(Value::ofInteger(status), SqlType::of(ColumnType::Int), it->second.type, 0, functions.dateOrder);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Session::Session(const Database& database) : impl_(std::make_unique<Impl>(database))
@@ -789,6 +845,8 @@ Session::Session(const Database& database) : impl_(std::make_unique<Impl>(databa
     }
     try {
         sqlite3_busy_timeout(d.db, 30000);
+        d.functions.applockOwner = &d;
+        d.functions.applockDatabase = database.path();
         registerFunctions(d.db, &d.functions);
         runSql(d.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-32000");
         d.catalog = std::make_unique<Catalog>(d.db, d.databaseName);
@@ -803,6 +861,7 @@ Session::Session(const Database& database) : impl_(std::make_unique<Impl>(databa
 
 Session::~Session()
 {
+    applocks::releaseAll(impl_.get());
     sqlite3_close(impl_->db);
 }
 

@@ -1,5 +1,6 @@
 #include "functions.h"
 
+#include "applocks.h"
 #include "convert.h"
 #include "sqlfunction.h"
 #include "sqlitestatement.h"
@@ -252,6 +253,14 @@ void ssNextIdentity(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_int64(ctx, v);
 }
 
+void ssApplockTest(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const FunctionState& state = stateOf(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, applocks::grantable(state.applockDatabase, textArg(argv[0]), state.applockOwner) ? 1 : 0);
+}
+
 void ssError(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const int number = sqlite3_value_int(argv[0]);
@@ -281,7 +290,8 @@ void registerFunctions(sqlite3* db, FunctionState* state)
         {"ss_like", 3, ssLike, true}, {"ss_getdate", 0, ssGetDate, false}, {"ss_dateadd", 3, ssDateAdd, true},
         {"ss_datediff", 3, ssDateDiff, true}, {"ss_datepart", 2, ssDatePart, true}, {"ss_isnumeric", 1, ssIsNumeric, true},
         {"ss_isdate", 1, ssIsDate, true}, {"ss_str", 1, ssStr, true}, {"ss_str", 2, ssStr, true}, {"ss_str", 3, ssStr, true},
-        {"ss_nextidentity", 0, ssNextIdentity, false}, {"ss_error", 2, ssError, false}};
+        {"ss_nextidentity", 0, ssNextIdentity, false}, {"ss_error", 2, ssError, false},
+        {"ss_applock_test", 1, ssApplockTest, false}};
     for (const Scalar& s : scalars) {
         // Conversions read the session's DATEFORMAT, so none of them may be folded by SQLite.
         const int flags = SQLITE_UTF8 | (s.deterministic && std::strcmp(s.name, "ss_conv") != 0 && std::strcmp(s.name, "ss_store") != 0

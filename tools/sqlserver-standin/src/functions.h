@@ -21,6 +21,9 @@ struct FunctionState {
     long long identityNext = 1;            // the next value ss_nextidentity() hands out
     long long identityIncrement = 1;
     std::optional<long long> identityLast;  // the last value handed out by the running statement
+    // Who asks APPLOCK_TEST, and in which database: the session and its database file.
+    const void* applockOwner = nullptr;
+    std::string applockDatabase;
 };
 
 void registerFunctions(sqlite3* db, FunctionState* state);

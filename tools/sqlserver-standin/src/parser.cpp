@@ -35,7 +35,7 @@ bool isReservedWord(const std::string& upperWord)
 const char* unsupportedStatement(const Token& t)
 {
     static const std::pair<const char*, const char*> words[] = {
-        {"EXEC", "EXEC (stored procedures)"}, {"EXECUTE", "EXECUTE (stored procedures)"}, {"WHILE", "WHILE loops"},
+        {"WHILE", "WHILE loops"},
         {"PRINT", "PRINT"}, {"RAISERROR", "RAISERROR"}, {"RETURN", "RETURN"}, {"GOTO", "GOTO"}, {"OPEN", "cursors (OPEN)"},
         {"FETCH", "cursors (FETCH)"}, {"CLOSE", "cursors (CLOSE)"}, {"DEALLOCATE", "cursors (DEALLOCATE)"},
         {"MERGE", "MERGE"}, {"USE", "USE (the stand-in serves one database)"}, {"GRANT", "GRANT"}, {"DENY", "DENY"},
@@ -221,6 +221,8 @@ private:
             s = alter();
         } else if (first.isWord("DROP")) {
             s = drop();
+        } else if (first.isWord("EXEC") || first.isWord("EXECUTE")) {
+            s = execute();
         } else if (first.isWord("DECLARE")) {
             s = declare();
         } else if (first.isWord("SET")) {
@@ -734,6 +736,35 @@ private:
             }
             s->names.push_back(std::move(name));
         } while (acceptSymbol(","));
+        return s;
+    }
+
+    // EXEC [@status =] procedure @name = value, ...: only the application-lock procedures,
+    // with named arguments.
+    StatementPtr execute()
+    {
+        const int line = next().line;
+        auto s = std::make_unique<Statement>();
+        s->kind = Statement::Kind::Execute;
+        if (token().kind == Token::Kind::Variable && at(1).isSymbol("=")) {
+            s->returnVariable = next().text;
+            next();
+        }
+        s->target = multipartName();
+        const std::string procedure = upper(s->target.back());
+        if (procedure != "SP_GETAPPLOCK" && procedure != "SP_RELEASEAPPLOCK")
+            refuse("EXEC of stored procedures other than sp_getapplock and sp_releaseapplock", line);
+        if (token().kind == Token::Kind::Variable && at(1).isSymbol("=")) {
+            do {
+                if (token().kind != Token::Kind::Variable)
+                    refuse("EXEC arguments without names", token().line);
+                Assignment a;
+                a.target = {next().text};
+                expectSymbol("=");
+                a.value = expression();
+                s->assignments.push_back(std::move(a));
+            } while (acceptSymbol(","));
+        }
         return s;
     }
 

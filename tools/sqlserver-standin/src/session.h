@@ -70,6 +70,7 @@ struct Session::Impl {
     void runSetOption(const Statement& s);
     void runTransaction(const Statement& s);
     void runTruncate(const Statement& s);
+    void runExecute(const Statement& s);
     bool evaluateCondition(const Expr& condition);
     Value evaluate(Translator& translator, const Typed& t);
 
