@@ -12,6 +12,7 @@
 #include "lookups/sqInfTaxs.h"
 #include "lookups/sqInfVend.h"
 #include "lookups/sqInfZona.h"
+#include "masterfiles/sqAClie.h"
 
 #include <QPointer>
 
@@ -79,8 +80,9 @@ QList<DeskEntry> deskEntries()
     return {
         {QStringLiteral("analisis-vencimientos"), kReports, QStringLiteral("Análisis de vencimientos de clientes"),
          openAgingForm},
-        // The master files, one line each as their forms land, for instance:
-        //   {QStringLiteral("clientes"), kMasterFiles, QStringLiteral("Clientes"), openClientsFile},
+        // The master files, one line each as their forms land.
+        {QStringLiteral("clientes"), kMasterFiles, QStringLiteral("Clientes"),
+         [](QWidget* parent) { ShowClientsFile(parent); return QString(); }},
         {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},
         {QStringLiteral("consulta-proveedores"), kLookups, QStringLiteral("Proveedores"), lookup<PickSupplier>},
         {QStringLiteral("consulta-vendedores"), kLookups, QStringLiteral("Vendedores"), lookup<PickSalesperson>},

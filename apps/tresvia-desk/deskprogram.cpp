@@ -5,6 +5,7 @@
 #include "data/connectionstring.h"
 #include "data/fmdatam.h"
 #include "deskwindow.h"
+#include "masterfiles/masterfileforms.h"
 #include "platform/credentials.h"
 #include "platform/error.h"
 #include "screenshottour.h"
@@ -65,6 +66,8 @@ std::unique_ptr<DeskWindow> startDesk(const DeskStart& start, bool& failed)
     // The context first: folders in the user's data folder, the registry store, and the working
     // date of today, fixed for the session as the forms expect.
     InitContext(desktopScreenFacts());
+    // The lookups' "Información" buttons open the master files, which sit in a layer above them.
+    RegisterMasterFileForms();
     try {
         connectDesk(start.commandLine, start.askSecret, start.warn);
     } catch (const Error& error) {

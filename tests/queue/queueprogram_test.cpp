@@ -80,7 +80,8 @@ protected:
         while (logLines(log).size() < lines && std::chrono::steady_clock::now() < deadline &&
                !service.waitForFinished(0))
             std::this_thread::sleep_for(20ms);
-        ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
+        // A service that has ended has no id, and kill(0) would reach this test's own group.
+        if (service.processId() > 0) ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
         EXPECT_TRUE(service.waitForFinished(60000));
         return logLines(log);
     }

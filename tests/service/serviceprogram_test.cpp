@@ -114,7 +114,11 @@ protected:
     }
     // Without an event loop QProcess learns of the end only when asked.
     bool hasEnded() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(0); }
-    void signal(int number) { ASSERT_EQ(::kill(static_cast<pid_t>(process_.processId()), number), 0); }
+    // An ended program has no id, and kill(0) would reach this test's own group.
+    void signal(int number) {
+        ASSERT_GT(process_.processId(), 0) << "the service has already ended";
+        ASSERT_EQ(::kill(static_cast<pid_t>(process_.processId()), number), 0);
+    }
     // The exit code once the program has ended by itself or on a signal it handles.
     int exitCode() {
         EXPECT_TRUE(process_.waitForFinished(kDeadlineMs)) << "the service did not end";
