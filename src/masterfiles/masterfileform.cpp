@@ -21,6 +21,7 @@
 #include "ui/focusframes.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
+#include "ui/guardedhandler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,19 +54,6 @@ constexpr int TitleHeight = 22;
 constexpr int StatusHeight = 20;
 constexpr int ListWidth = 361;
 const QString kDescription = QStringLiteral("Descrip");
-
-// Errors of an event handler end there, shown as the application shows any error.
-template <typename Work>
-void guarded(Work&& work)
-{
-    try {
-        work();
-    } catch (const Error& error) {
-        ShowLibraryMessage(error.message(), MessageBoxFlags::IconError);
-    } catch (const std::exception& error) {
-        ShowLibraryMessage(QString::fromUtf8(error.what()), MessageBoxFlags::IconError);
-    }
-}
 
 bool askYesNo(const QString& question)
 {
@@ -127,9 +115,9 @@ TfmArchiv::TfmArchiv(QWidget* parent) : QDialog(parent), pager_(fmDataM().SrvCon
     buildControls();
     AdditionalFieldPages::Hooks hooks;
     hooks.route = [this](QWidget* control) { routeControl(control); };
-    hooks.changed = [this] { guarded([this] { ObligChange(); }); };
-    hooks.rowChanged = [this] { guarded([this] { DetailDataChange(); }); };
-    hooks.gridDoubleClicked = [this] { guarded([this] { DetailGridDblClick(); }); };
+    hooks.changed = [this] { RunGuarded([this] { ObligChange(); }); };
+    hooks.rowChanged = [this] { RunGuarded([this] { DetailDataChange(); }); };
+    hooks.gridDoubleClicked = [this] { RunGuarded([this] { DetailGridDblClick(); }); };
     hooks.greyed = [this] { return !Editing || ViewOnly; };
     extraFields_ = std::make_unique<AdditionalFieldPages>(PageD, std::move(hooks));
 }
@@ -265,31 +253,31 @@ void TfmArchiv::buildControls()
     connect(Edit1, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
 
-    connect(ExitBtn, &QToolButton::clicked, this, [this] { guarded([this] { OutBtnClick(); }); });
-    connect(OutBtn, &QPushButton::clicked, this, [this] { guarded([this] { OutBtnClick(); }); });
-    connect(OkBtn, &QPushButton::clicked, this, [this] { guarded([this] { OkBtnClick(); }); });
-    connect(NewBtn, &QToolButton::clicked, this, [this] { guarded([this] { NewBtnClick(); }); });
-    connect(ModBtn, &QToolButton::clicked, this, [this] { guarded([this] { ModBtnClick(); }); });
-    connect(DelBtn, &QToolButton::clicked, this, [this] { guarded([this] { DelBtnClick(); }); });
-    connect(BtnFind, &QToolButton::clicked, this, [this] { guarded([this] { BtnFindClick(); }); });
-    connect(BtnPrev, &QToolButton::clicked, this, [this] { guarded([this] { BtnPrevClick(); }); });
-    connect(BtnNext, &QToolButton::clicked, this, [this] { guarded([this] { BtnNextClick(); }); });
-    connect(grdBtnAdd, &QToolButton::clicked, this, [this] { guarded([this] { grdBtnAddClick(); }); });
-    connect(grdBtnMod, &QToolButton::clicked, this, [this] { guarded([this] { grdBtnModClick(); }); });
-    connect(grdBtnDel, &QToolButton::clicked, this, [this] { guarded([this] { grdBtnDelClick(); }); });
-    connect(grdBtnOk, &QToolButton::clicked, this, [this] { guarded([this] { grdBtnOkClick(); }); });
-    connect(grdBtnCanc, &QToolButton::clicked, this, [this] { guarded([this] { grdBtnCancClick(); }); });
+    connect(ExitBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { OutBtnClick(); }); });
+    connect(OutBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { OutBtnClick(); }); });
+    connect(OkBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { OkBtnClick(); }); });
+    connect(NewBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewBtnClick(); }); });
+    connect(ModBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { ModBtnClick(); }); });
+    connect(DelBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { DelBtnClick(); }); });
+    connect(BtnFind, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnFindClick(); }); });
+    connect(BtnPrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnPrevClick(); }); });
+    connect(BtnNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnNextClick(); }); });
+    connect(grdBtnAdd, &QToolButton::clicked, this, [this] { RunGuarded([this] { grdBtnAddClick(); }); });
+    connect(grdBtnMod, &QToolButton::clicked, this, [this] { RunGuarded([this] { grdBtnModClick(); }); });
+    connect(grdBtnDel, &QToolButton::clicked, this, [this] { RunGuarded([this] { grdBtnDelClick(); }); });
+    connect(grdBtnOk, &QToolButton::clicked, this, [this] { RunGuarded([this] { grdBtnOkClick(); }); });
+    connect(grdBtnCanc, &QToolButton::clicked, this, [this] { RunGuarded([this] { grdBtnCancClick(); }); });
     connect(edBuscar, &QLineEdit::textChanged, this,
             [this](const QString& text) { BtnFind->setEnabled(!text.trimmed().isEmpty()); });
     connect(TabSort, &QTabBar::currentChanged, this, [this] {
         if (!ViewOnly)
-            guarded([this] { SortTabChanged(); });
+            RunGuarded([this] { SortTabChanged(); });
     });
-    connect(PageD, &QTabWidget::currentChanged, this, [this](int index) { guarded([&] { PageDChange(index); }); });
-    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { DBGridDblClick(); }); });
+    connect(PageD, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([&] { PageDChange(index); }); });
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DBGridDblClick(); }); });
     DBGrid->currentRowChanged = [this] {
         if (listChangeAttached_)
-            guarded([this] { DSrcDataChange(); });
+            RunGuarded([this] { DSrcDataChange(); });
     };
 }
 
@@ -392,7 +380,7 @@ void TfmArchiv::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        guarded([this] { FormShow(); });
+        RunGuarded([this] { FormShow(); });
 }
 
 void TfmArchiv::FormShow()
@@ -1026,7 +1014,7 @@ bool TfmArchiv::eventFilter(QObject* watched, QEvent* event)
     if (control == DBGrid) {
         if (event->type() == QEvent::KeyPress) {
             bool consumed = false;
-            guarded([&] { consumed = DBGridKeyDown(static_cast<QKeyEvent*>(event)); });
+            RunGuarded([&] { consumed = DBGridKeyDown(static_cast<QKeyEvent*>(event)); });
             if (consumed)
                 return true;
         }
@@ -1035,18 +1023,18 @@ bool TfmArchiv::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (movesBetweenControls(static_cast<QFocusEvent*>(event)))
-            guarded([&] { edEnter(control); });
+            RunGuarded([&] { edEnter(control); });
         break;
     case QEvent::FocusOut:
         if (movesBetweenControls(static_cast<QFocusEvent*>(event)) && !closing_)
-            guarded([&] { edExit(control); });
+            RunGuarded([&] { edExit(control); });
         break;
     case QEvent::KeyPress: {
         if (qobject_cast<QPlainTextEdit*>(control) != nullptr)
             break;
         auto* key = static_cast<QKeyEvent*>(event);
         bool consumed = false;
-        guarded([&] { consumed = edKeyDown(control, key); });
+        RunGuarded([&] { consumed = edKeyDown(control, key); });
         if (consumed)
             return true;
         const int tag = tagOf(control);
@@ -1082,7 +1070,7 @@ void TfmArchiv::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        guarded([this] {
+        RunGuarded([this] {
             if (Editing) {
                 SetDetailEditing(false);
                 OutBtnClick();
@@ -1092,7 +1080,7 @@ void TfmArchiv::keyPressEvent(QKeyEvent* event)
         });
         return;
     case Qt::Key_F3:
-        guarded([this] {
+        RunGuarded([this] {
             if (grdBtnOk->isVisibleTo(this) && grdBtnOk->isEnabled())
                 grdBtnOkClick();
             else if (OkBtn->isVisibleTo(this) && OkBtn->isEnabled())

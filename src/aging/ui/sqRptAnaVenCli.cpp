@@ -23,6 +23,7 @@
 #include "ui/pushedittext.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
+#include "ui/guardedhandler.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,19 +74,6 @@ constexpr int PreviewTag = 1;
 constexpr int PdfFileTag = 2;
 
 const QString kPrintColumnHint = QStringLiteral("Imprimir Columna");
-
-// Errors of an event handler end there, shown as the application shows any error.
-template <typename Work>
-void guarded(Work&& work)
-{
-    try {
-        work();
-    } catch (const Error& error) {
-        ShowLibraryMessage(error.message(), MessageBoxFlags::IconError);
-    } catch (const std::exception& error) {
-        ShowLibraryMessage(QString::fromUtf8(error.what()), MessageBoxFlags::IconError);
-    }
-}
 
 // Focus that comes and goes with a popup or another window is no entering or leaving.
 bool movesBetweenControls(const QFocusEvent* event)
@@ -336,7 +324,7 @@ void TfmRptAnaVenClie::buildControls()
     for (QToolButton* search : {BtnInfo1, BtnInfo2, BtnInfo3, BtnInfo4, BtnInfo5})
         connect(search, &QToolButton::clicked, this, [this, search] { BtnInfo1Click(search); });
     for (QPushButton* report : {OkBtn, BtnPreview})
-        connect(report, &QPushButton::clicked, this, [this, report] { guarded([&] { OkBtnClick(report); }); });
+        connect(report, &QPushButton::clicked, this, [this, report] { RunGuarded([&] { OkBtnClick(report); }); });
     connect(OutBtn, &QPushButton::clicked, this, [this] { OutBtnClick(); });
     connect(ExitBtn, &QToolButton::clicked, this, [this] { OutBtnClick(); });
 }
@@ -473,7 +461,7 @@ void TfmRptAnaVenClie::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        guarded([this] { FormShow(); });
+        RunGuarded([this] { FormShow(); });
 }
 
 void TfmRptAnaVenClie::FormShow()
@@ -551,11 +539,11 @@ bool TfmRptAnaVenClie::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (movesBetweenControls(static_cast<QFocusEvent*>(event)))
-            guarded([&] { edEnter(control); });
+            RunGuarded([&] { edEnter(control); });
         break;
     case QEvent::FocusOut:
         if (movesBetweenControls(static_cast<QFocusEvent*>(event)))
-            guarded([&] { edExit(control); });
+            RunGuarded([&] { edExit(control); });
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -603,7 +591,7 @@ bool TfmRptAnaVenClie::checkField()
     // A check that fails with an error (a boundary that is no whole number) is shown and keeps
     // the focus in the field, as a refused value does.
     bool returnFocus = true;
-    guarded([&] { returnFocus = fieldCheck(); });
+    RunGuarded([&] { returnFocus = fieldCheck(); });
     return returnFocus;
 }
 
@@ -753,7 +741,7 @@ void TfmRptAnaVenClie::BtnInfo1Click(QObject* sender)
         return;
     }
     QString code;
-    guarded([&] { pick(code); });
+    RunGuarded([&] { pick(code); });
     PushEditText(field, code);
 }
 
