@@ -156,19 +156,26 @@ void TfmVendedores::buildPricesPage()
     ckComiPV->setGeometry(FieldRows::CaptionLeft, 8, 300, 19);
     connect(ckComiPV, &QCheckBox::toggled, this, [this] { ckClick(PriceLevelsTag); });
 
-    // Products and services side by side, under sales and under collections.
+    // Products and services side by side, under sales and under collections; the two titles
+    // take two lines each so that the four columns fit beside the price levels.
     constexpr int editWidth = 62;
-    constexpr int columnLeft[] = {122, 190, 276, 344};
-    lbSalesTitle = columnTitle(QStringLiteral("% de comisión por venta"), pagePrices, columnLeft[0], 40, 130);
-    lbCollectionsTitle = columnTitle(QStringLiteral("% de comisión por cobro"), pagePrices, columnLeft[2], 40, 130);
+    constexpr int columnLeft[] = {130, 196, 280, 346};
+    constexpr int groupWidth = 2 * editWidth + 4;
+    lbSalesTitle = columnTitle(QStringLiteral("% de comisión por venta"), pagePrices, columnLeft[0], 36, groupWidth);
+    lbCollectionsTitle = columnTitle(QStringLiteral("% de comisión por cobro"), pagePrices, columnLeft[2], 36, groupWidth);
+    for (QLabel* title : {lbSalesTitle, lbCollectionsTitle}) {
+        title->setWordWrap(true);
+        title->resize(groupWidth, 2 * title->fontMetrics().height() + 4);
+    }
+    const int subtitlesTop = lbSalesTitle->geometry().bottom() + 6;
     for (int column = 0; column < PriceLevels; ++column)
-        columnTitle(column % 2 == 0 ? QStringLiteral("Productos") : QStringLiteral("Servicios"), pagePrices, columnLeft[column], 64,
-                    editWidth);
+        columnTitle(column % 2 == 0 ? QStringLiteral("Productos") : QStringLiteral("Servicios"), pagePrices, columnLeft[column],
+                    subtitlesTop, editWidth);
     std::array<std::array<QLineEdit*, 4>*, 4> columns{&edCVP, &edCVS, &edccp, &edccs};
     for (int level = 0; level < PriceLevels; ++level) {
-        const int top = 86 + level * 26;
+        const int top = subtitlesTop + 24 + level * 26;
         QLabel* caption = rows.label(level == 0 ? QStringLiteral("Precio bajo mínimo") : QStringLiteral("Precio ") + QString::number(level));
-        caption->move(caption->x(), top + 3);
+        caption->setGeometry(caption->x(), top + 3, columnLeft[0] - caption->x() - 4, caption->height());
         for (int column = 0; column < PriceLevels; ++column) {
             QLineEdit* edit = rows.numberEdit(PercentTag, 6, editWidth);
             edit->move(columnLeft[column], top);
