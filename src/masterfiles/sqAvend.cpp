@@ -46,6 +46,7 @@ constexpr int ToleranceTag = 24;
 // The range tables in the order of their "Hasta" tags (31 sales, 36 collections, 41 profit,
 // 46 tolerance) and the range type ("TipoRgo") under which each is stored.
 enum class RangeKind { Sales, Collections, Profit, Tolerance };
+constexpr RangeKind kTagOrder[] = {RangeKind::Sales, RangeKind::Collections, RangeKind::Profit, RangeKind::Tolerance};
 constexpr int rangeTypeOf(RangeKind kind)
 {
     switch (kind) {
@@ -377,8 +378,7 @@ void TfmVendedores::ckClick(int tag)
         for (const auto* column : {&edCVP, &edCVS, &edccp, &edccs})
             scheme.insert(scheme.end(), column->begin(), column->end());
     } else {
-        static constexpr RangeKind kinds[] = {RangeKind::Sales, RangeKind::Collections, RangeKind::Profit, RangeKind::Tolerance};
-        CommissionRanges& table = rangesOfType(rangeTypeOf(kinds[tag - SalesTag]));
+        CommissionRanges& table = rangesOfType(rangeTypeOf(kTagOrder[tag - SalesTag]));
         box = table.check;
         scheme.insert(scheme.end(), table.to.begin(), table.to.end());
         scheme.insert(scheme.end(), table.percent.begin(), table.percent.end());
@@ -430,8 +430,7 @@ void TfmVendedores::leavePercentage(QLineEdit* edit)
 
 void TfmVendedores::leaveUpperLimit(int tag, QLineEdit* edit)
 {
-    static constexpr RangeKind kinds[] = {RangeKind::Sales, RangeKind::Collections, RangeKind::Profit, RangeKind::Tolerance};
-    const RangeKind kind = kinds[(tag - FirstUpperLimitTag) / RangeRows];
+    const RangeKind kind = kTagOrder[(tag - FirstUpperLimitTag) / RangeRows];
     const int row = (tag - FirstUpperLimitTag) % RangeRows;
     CommissionRanges& table = rangesOfType(rangeTypeOf(kind));
 
