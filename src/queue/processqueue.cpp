@@ -226,7 +226,10 @@ bool dispatchRow(QueueContext& context, int identifier, const QString& type, con
     bool changed = true;
     try {
         const std::optional<MailContent> content = Dispatch(context, type, number).prepare();
-        if (!content) return true;
+        if (!content) {
+            if (context.metrics) context.metrics->rowDeleted();
+            return true;
+        }
         if (HasAnyAddress(context.mail, *content)) {
             MailMessage message = ComposeMessage(context.mail, *content, QDateTime::currentDateTime());
             message.messageId = MessageId({context.database, identifier, type, number}, context.mail.senderAddress);

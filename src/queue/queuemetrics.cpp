@@ -52,12 +52,20 @@ QueueMetrics::QueueMetrics(std::function<Clock::time_point()> clock)
 void QueueMetrics::rowSent(const QString& type) {
     ++sent_[type];
     ++sentTotal_;
+    rowDone();
 }
 
 void QueueMetrics::rowFailed(const QString& type, const QString& number, const QString& error) {
     ++failed_[type];
     ++failedTotal_;
     lastError_ = oneShortLine(withPasswordsMasked(type + u' ' + number + QStringLiteral(": ") + error));
+    rowDone();
+}
+
+void QueueMetrics::rowDeleted() { rowDone(); }
+
+void QueueMetrics::rowDone() {
+    if (pending_ && *pending_ > 0) --*pending_;
 }
 
 void QueueMetrics::smtpConversation(double seconds) { smtp_.observe(seconds); }

@@ -24,9 +24,12 @@ public:
 
     Clock::time_point now() const { return clock_(); }
 
+    // A row sent, failed or deleted is no longer pending: the pending rows go down by one until
+    // the next count, which also sees what the producer queued meanwhile.
     void rowSent(const QString& type);
     // The row failed with this error; it becomes the last error.
     void rowFailed(const QString& type, const QString& number, const QString& error);
+    void rowDeleted();
     void smtpConversation(double seconds);
     void rendering(double seconds);
     void pass(double seconds);
@@ -45,6 +48,8 @@ public:
     QByteArray exposition() const;
 
 private:
+    void rowDone();
+
     std::function<Clock::time_point()> clock_;
     QMap<QString, quint64> sent_;
     QMap<QString, quint64> failed_;

@@ -482,7 +482,8 @@ TEST_F(ProcessQueueTest, FailsNumbersThatWouldNameAFileOutsideThePdfFolder) {
 }
 
 // What the passes did, as whoever watches the service sees it. The clock stands still, so the
-// pending rows are counted once and then only when the queue is seen empty.
+// pending rows are counted once and then only go down with each row, until the queue is seen
+// empty; a row queued meanwhile waits for the next count.
 TEST_F(ProcessQueueTest, RecordsRowsByTypeDurationsAndPendingRows) {
     QueueMetrics::Clock::time_point now{};
     QueueMetrics recorded([&now] { return now; });
@@ -490,14 +491,16 @@ TEST_F(ProcessQueueTest, RecordsRowsByTypeDurationsAndPendingRows) {
     queue("E", "00000101");
     queue("LP", "01_x");
     queue("XX", "1");
+    queue("E", "99999999");  // never saved: deleted
     queue("AV", "01");
 
     EXPECT_TRUE(pass());
-    EXPECT_EQ(recorded.pending(), 3);
+    EXPECT_EQ(recorded.pending(), 4);
+    EXPECT_TRUE(pass());
     EXPECT_TRUE(pass());
     EXPECT_TRUE(pass());
     EXPECT_EQ(recorded.statusLine(),
-              "Enviados 2, fallidos 1, pendientes 3; último error: LP 01_x: 'x' no es un número entero válido");
+              "Enviados 2, fallidos 1, pendientes 1; último error: LP 01_x: 'x' no es un número entero válido");
     // A second later the next pass counts again.
     now += std::chrono::seconds(1);
     EXPECT_TRUE(pass());
@@ -519,7 +522,7 @@ TEST_F(ProcessQueueTest, RecordsRowsByTypeDurationsAndPendingRows) {
           "tresvia_queue_rows_failed_total{type=\"E\"} 0\n",
           // Four messages; two orders and an aging analysis rendered, the failed price list never.
           "tresvia_smtp_duration_seconds_count 4\n", "tresvia_rendering_duration_seconds_count 3\n",
-          "tresvia_pass_duration_seconds_count 6\n", "tresvia_queue_pending_rows 0\n"})
+          "tresvia_pass_duration_seconds_count 7\n", "tresvia_queue_pending_rows 0\n"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << qPrintable(text);
 }
 

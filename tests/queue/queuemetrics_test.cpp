@@ -41,11 +41,20 @@ TEST_F(QueueMetricsTest, TheLastErrorIsOneShortLineWithoutPasswords) {
     EXPECT_TRUE(error.endsWith(u'…'));
 }
 
-TEST_F(QueueMetricsTest, ThePendingRowsAreCountedAtMostOnceASecond) {
+// Between two counts every row handled is one pending row less.
+TEST_F(QueueMetricsTest, ThePendingRowsAreCountedAtMostOnceASecondAndGoDownWithEachRow) {
+    metrics.rowSent("E");
+    EXPECT_EQ(metrics.pending(), std::nullopt);
     EXPECT_TRUE(metrics.pendingCountDue());
     metrics.setPending(3);
     now += 999ms;
     EXPECT_FALSE(metrics.pendingCountDue());
+    metrics.rowSent("E");
+    metrics.rowFailed("LP", "01_x", "x");
+    metrics.rowDeleted();
+    EXPECT_EQ(metrics.pending(), 0);
+    metrics.rowSent("E");
+    EXPECT_EQ(metrics.pending(), 0);
     now += 1ms;
     EXPECT_TRUE(metrics.pendingCountDue());
 }
