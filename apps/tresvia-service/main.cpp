@@ -118,6 +118,7 @@ int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     // The library's message boxes become log lines: nobody is there to press a button.
     setMessagePresenter(std::make_shared<LogMessagePresenter>([&service](const QString& line) { service.WriteLog(line); }));
     const int exitCode = host.run(control, [&service] { return service.ServiceExecute() ? 0 : 1; });
+    monitor.runEnded(service.MetricsFile);
     setMessagePresenter(nullptr);  // it writes into this service's log
     return exitCode;
 }

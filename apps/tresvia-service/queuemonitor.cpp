@@ -25,15 +25,22 @@ void QueueMonitor::passEnded(const QString& metricsFile) {
         publishStatus_(status);
         publishedStatus_ = status;
     }
-    if (!metricsFile.isEmpty() &&
-        (status != writtenStatus_ || !writtenAt_ || metrics_.now() - *writtenAt_ >= kUnchangedFileSpacing))
+    if (metricsFile.isEmpty()) return;
+    if (status != writtenStatus_ || !writtenAt_ || metrics_.now() - *writtenAt_ >= kUnchangedFileSpacing)
         writeFile(metricsFile, status);
+    else
+        passesUnwritten_ = true;
+}
+
+void QueueMonitor::runEnded(const QString& metricsFile) {
+    if (!metricsFile.isEmpty() && passesUnwritten_) writeFile(metricsFile, metrics_.statusLine());
 }
 
 // A file that cannot be written costs the watchers their figures, not the shops their mail:
 // the service goes on and says why in the journal, once for each reason.
 void QueueMonitor::writeFile(const QString& path, const QString& status) {
     writtenAt_ = metrics_.now();
+    passesUnwritten_ = false;
     try {
         writeMetricsFile(path, metrics_.exposition());
         writtenStatus_ = status;

@@ -22,6 +22,9 @@ public:
     // again, and the file is rewritten at most once a second while it does not change either,
     // so that a busy poll on an idle queue neither floods systemd nor wears the disk.
     void passEnded(const QString& metricsFile);
+    // Once the run is over: the passes since the file was last written go into it, so that it
+    // ends with the figures of the whole run.
+    void runEnded(const QString& metricsFile);
 
 private:
     void writeFile(const QString& path, const QString& status);
@@ -31,6 +34,7 @@ private:
     QString publishedStatus_;
     QString writtenStatus_;
     std::optional<QueueMetrics::Clock::time_point> writtenAt_;
+    bool passesUnwritten_ = false;
     QString lastWarning_;
 };
 

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
@@ -302,9 +301,25 @@ TEST_F(QueueProgram, TellsSystemdAndTheMetricsFileWhatBecameOfTheRows) {
              "tresvia_queue_pending_rows 0",
          })
         EXPECT_TRUE(samples.contains(QString::fromUtf8(sample))) << sample << "\n" << qPrintable(samples.join('\n'));
-    // Four rows and the empty pass that ended the drain.
-    const QString passes = samples.filter(QRegularExpression("^tresvia_pass_duration_seconds_count ")).value(0);
-    EXPECT_GE(passes.section(u' ', 1).toInt(), 5) << qPrintable(passes);
+    // Four rows and the empty pass that ended the drain, which changed no figure but its own.
+    EXPECT_TRUE(samples.contains("tresvia_pass_duration_seconds_count 5")) << qPrintable(samples.join('\n'));
+}
+
+// A metrics file the service cannot write costs the figures, not the mail: the rows are sent,
+// and the journal hears why once, not after every pass.
+TEST_F(QueueProgram, AMetricsFileItCannotWriteIsReportedOnceAndTheMailGoesOn) {
+    queue("XX", "1");
+    queue("XX", "2");
+    const QString metrics = QDir(base.path()).filePath("no-existe/tresvia.prom");
+    addSetting("METRICAS_ARCHIVO=" + metrics.toUtf8());
+    QProcess service;
+    service.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--console", "--drain", "--base", base.path()});
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0);
+    EXPECT_EQ(database.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL WHERE ESTATUS='B'"), "2");
+    const QString errors = QString::fromLocal8Bit(service.readAllStandardError());
+    const QString warning = "Aviso: No se pudo escribir el archivo de métricas " + metrics + ": ";
+    EXPECT_EQ(errors.count(warning), 1) << qPrintable(errors);
 }
 
 }  // namespace
