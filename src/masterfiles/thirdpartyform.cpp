@@ -146,11 +146,11 @@ void TfmTerceros::buildPicturePage(const QString& caption)
     connect(chkImg, &QCheckBox::toggled, this, [this] { chkImgClick(); });
 }
 
-void TfmTerceros::buildStatisticsPage(const QString& caption, const std::vector<GridColumn>& columns)
+void TfmTerceros::buildStatisticsPage(const QString& caption, const std::vector<GridColumn>& columns, int periodWidth)
 {
     pageStatistics = new QWidget;
     PageD->addTab(pageStatistics, caption);
-    std::vector<GridColumn> all{{QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 66, ColumnKind::Text}};
+    std::vector<GridColumn> all{{QStringLiteral("PERIODO"), QStringLiteral("Periodo"), periodWidth, ColumnKind::Text}};
     all.insert(all.end(), columns.begin(), columns.end());
     ESGrid = new StatisticsGrid(all, pageStatistics);
     ESGrid->setGeometry(4, 4, PageD->width() - 14, PageD->height() - 36);

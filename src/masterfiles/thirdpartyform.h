@@ -67,7 +67,7 @@ public:
 protected:
     // Builds the statistics page with these columns after the period, and the picture page.
     void buildPicturePage(const QString& caption);
-    void buildStatisticsPage(const QString& caption, const std::vector<GridColumn>& columns);
+    void buildStatisticsPage(const QString& caption, const std::vector<GridColumn>& columns, int periodWidth = 66);
     // Gives the four geography lists their tags (consecutive from firstTag).
     void setGeographyTags(int firstTag);
 
