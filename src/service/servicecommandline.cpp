@@ -130,10 +130,7 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
             return arguments[++i];
         };
         const auto pathValue = [&] { return value(QStringLiteral("la ruta")); };
-        const auto queueOption = [&] {
-            queueOptions << argument;
-            return argument;
-        };
+        const auto queueOption = [&] { queueOptions << argument; };
         const bool requeueing = commandLine.action == ServiceCommandLine::Action::Queue && queue.kind == Kind::Requeue;
         if (const auto kind = queueCommandNamed(argument)) {
             if (commandLine.action == ServiceCommandLine::Action::Queue)
