@@ -13,6 +13,7 @@
 #include "lookups/sqInfVend.h"
 #include "lookups/sqInfZona.h"
 #include "masterfiles/sqAClie.h"
+#include "masterfiles/sqAprov.h"
 
 #include <QPointer>
 
@@ -83,6 +84,8 @@ QList<DeskEntry> deskEntries()
         // The master files, one line each as their forms land.
         {QStringLiteral("clientes"), kMasterFiles, QStringLiteral("Clientes"),
          [](QWidget* parent) { ShowClientsFile(parent); return QString(); }},
+        {QStringLiteral("proveedores"), kMasterFiles, QStringLiteral("Proveedores"),
+         [](QWidget* parent) { ShowSuppliersFile(parent); return QString(); }},
         {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},
         {QStringLiteral("consulta-proveedores"), kLookups, QStringLiteral("Proveedores"), lookup<PickSupplier>},
         {QStringLiteral("consulta-vendedores"), kLookups, QStringLiteral("Vendedores"), lookup<PickSalesperson>},
