@@ -47,7 +47,7 @@ PurchasesGrid::PurchasesGrid(std::function<bool()> greyed, QWidget* parent) : Pu
                 {QStringLiteral("descrip"), QStringLiteral("Descripción"), 213, ColumnKind::Text},
                 {QStringLiteral("numerod"), QStringLiteral("Documento"), 91, ColumnKind::Text},
                 {QStringLiteral("fechaE"), QStringLiteral("Fecha"), 70, ColumnKind::Date},
-                {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), 48, ColumnKind::Number},
+                {QStringLiteral("cantidad"), QStringLiteral("Cantidad"), 60, ColumnKind::Number},
                 {QStringLiteral("costo"), QStringLiteral("Costo"), 110, ColumnKind::Amount}});
 }
 
@@ -80,20 +80,21 @@ TfmProveedores::TfmProveedores(const QString& code, bool viewOnly, QWidget* pare
     buildFirstPage();
     buildFinancialPage();
     buildPicturePage(QStringLiteral("&Imagen "));
+    // Wide enough for their titles, which a narrower column cuts.
     const auto count = [](const char* field, const char* title) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 56, ColumnKind::Number};
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 82, ColumnKind::Number};
     };
-    const auto amount = [](const char* field, const char* title) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 110, ColumnKind::Amount};
+    const auto amount = [](const char* field, const char* title, int width = 110) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, ColumnKind::Amount};
     };
     buildStatisticsPage(QStringLiteral("&Estadística"),
                         {count("NROCOMPS", "Nro. compras"), amount("CONTADO", "Compras contado"),
                          amount("CREDITO", "Compras crédito"), amount("TOTALCOMPRA", "Total compras"),
-                         count("NRODEVOL", "Nº devoluc."), amount("MTODEVOL", "Monto devoluciones"),
+                         count("NRODEVOL", "Nº devoluc."), amount("MTODEVOL", "Monto devoluciones", 126),
                          count("NROPAGOS", "Nº de pagos"), amount("MTOPAGOS", "Monto pagos"),
                          count("NRONCREDITO", "Nº n.crédito"), amount("MTONCREDITO", "Notas crédito"),
                          count("NRONDEBITO", "Nº n.débito"), amount("MTONDEBITO", "Notas débito"),
-                         amount("MTORETENIMP", "Retención impuestos")},
+                         amount("MTORETENIMP", "Retención impuestos", 126)},
                         70);
     buildProductsPage();
 
@@ -144,8 +145,11 @@ void TfmProveedores::buildFinancialPage()
     ComboBox2 = rows.list(19, {QStringLiteral("Exento de retención"), QStringLiteral("Contribuyente"),
                                QStringLiteral("Autoretenedor")});
     ComboBox2->setFixedWidth(170);
+    // The longest caption of the page: the box goes after it rather than under it.
     lbISLR = rows.label(QStringLiteral("Tiene retención ISLR"));
+    lbISLR->adjustSize();
     ckISLR = rows.check(20, QString());
+    ckISLR->move(lbISLR->geometry().right() + 8, 0);
     lbDiasC = rows.label(QStringLiteral("Días de crédito"));
     Edit12 = rows.numberEdit(21, 4, 60);
     lbObserva = rows.label(QStringLiteral("Observaciones"));
@@ -158,12 +162,12 @@ void TfmProveedores::buildFinancialPage()
     lbPagosA = rows.valueLabel(26, 110);
     lbUltCompra = rows.label(QStringLiteral("Ultima compra"));
     lbnumfac = rows.valueLabel(29, 80);
-    lbmtovta = rows.valueLabel(30, 100);
-    lbfecvta = rows.valueLabel(31, 100);
+    lbmtovta = rows.valueLabel(30, 96);
+    lbfecvta = rows.valueLabel(31, 106);
     lbUltPago = rows.label(QStringLiteral("Ultimo pago"));
     lbnumpag = rows.valueLabel(32, 80);
-    lbmtopag = rows.valueLabel(33, 100);
-    lbfecpag = rows.valueLabel(34, 100);
+    lbmtopag = rows.valueLabel(33, 96);
+    lbfecpag = rows.valueLabel(34, 106);
     lbMaxcredCap = rows.label(QStringLiteral("Máximo crédito"));
     lbMaxcred = rows.valueLabel(25, 110);
     lbDiasPCap = rows.label(QStringLiteral("Dias prom. pago"));
