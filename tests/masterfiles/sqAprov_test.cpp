@@ -201,6 +201,27 @@ TEST_F(SuppliersFileTest, DeletingASupplierRemovesItsStatisticsPictureAndFiscalI
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("PR002"));
 }
 
+TEST_F(SuppliersFileTest, TheListShowsAndSearchesTheFiscalIdInCodeOrder)
+{
+    auto form = openForm();
+    const QAbstractItemModel* list = form->DBGrid->model();
+    ASSERT_EQ(list->columnCount(), 4);
+    EXPECT_EQ(list->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Id. fiscal"));
+    EXPECT_EQ(list->index(1, 3).data().toString(), QStringLiteral("J-29876543-2"));
+    ASSERT_EQ(form->TabSort->count(), 4);
+    EXPECT_EQ(form->TabSort->tabText(3), QStringLiteral(" Id. fiscal "));
+
+    form->TabSort->setCurrentIndex(3);
+    form->edBuscar->setText(QStringLiteral("J-2"));
+    form->BtnFindClick();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("PR002"));
+    form->TabSort->setCurrentIndex(1);
+    form->edBuscar->setText(QStringLiteral("Mol"));
+    form->BtnFindClick();
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("PR001"));
+}
+
 TEST_F(SuppliersFileTest, TheSupplierLookupsInformationOpensTheFileViewOnly)
 {
     RegisterMasterFileForms();
