@@ -14,6 +14,7 @@
 #include "lookups/sqInfZona.h"
 #include "masterfiles/sqAClie.h"
 #include "masterfiles/sqAprov.h"
+#include "masterfiles/sqAvend.h"
 
 #include <QPointer>
 
@@ -86,6 +87,8 @@ QList<DeskEntry> deskEntries()
          [](QWidget* parent) { ShowClientsFile(parent); return QString(); }},
         {QStringLiteral("proveedores"), kMasterFiles, QStringLiteral("Proveedores"),
          [](QWidget* parent) { ShowSuppliersFile(parent); return QString(); }},
+        {QStringLiteral("vendedores"), kMasterFiles, QStringLiteral("Vendedores"),
+         [](QWidget* parent) { ShowVendorsFile(parent); return QString(); }},
         {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},
         {QStringLiteral("consulta-proveedores"), kLookups, QStringLiteral("Proveedores"), lookup<PickSupplier>},
         {QStringLiteral("consulta-vendedores"), kLookups, QStringLiteral("Vendedores"), lookup<PickSalesperson>},

@@ -3,6 +3,7 @@
 #include "lookups/masterfileopener.h"
 #include "masterfiles/sqAClie.h"
 #include "masterfiles/sqAprov.h"
+#include "masterfiles/sqAvend.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ void RegisterMasterFileForms()
                         [](const QString& code) { ShowClientsFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Suppliers,
                         [](const QString& code) { ShowSuppliersFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Vendors,
+                        [](const QString& code) { ShowVendorsFile(QApplication::activeModalWidget(), code, true); });
 }
 
 }  // namespace tresvia
