@@ -13,6 +13,7 @@
 #include "lookups/sqInfVend.h"
 #include "lookups/sqInfZona.h"
 #include "masterfiles/sqAClie.h"
+#include "masterfiles/sqAprov.h"
 #include "masterfiles/sqAvend.h"
 
 #include <QPointer>
@@ -84,6 +85,8 @@ QList<DeskEntry> deskEntries()
         // The master files, one line each as their forms land.
         {QStringLiteral("clientes"), kMasterFiles, QStringLiteral("Clientes"),
          [](QWidget* parent) { ShowClientsFile(parent); return QString(); }},
+        {QStringLiteral("proveedores"), kMasterFiles, QStringLiteral("Proveedores"),
+         [](QWidget* parent) { ShowSuppliersFile(parent); return QString(); }},
         {QStringLiteral("vendedores"), kMasterFiles, QStringLiteral("Vendedores"),
          [](QWidget* parent) { ShowVendorsFile(parent); return QString(); }},
         {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},

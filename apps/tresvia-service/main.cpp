@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <QTextStream>
 #include <cstdio>
 #include <memory>
 
@@ -123,6 +124,16 @@ int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     return exitCode;
 }
 
+// The operator's commands need no context of the library: they read and change the queue
+// table alone, through the connection the service itself would open.
+int runQueue(const ServiceCommandLine& commandLine) {
+    const QString baseFolder = commandLine.baseFolder.isEmpty() ? defaultBaseFolder() : commandLine.baseFolder;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runQueueCommand(commandLine.queue, QDir(baseFolder).filePath(QStringLiteral("CONTROL.INI")),
+                           fmDataM().SrvConnection, out, err);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -135,6 +146,7 @@ int main(int argc, char* argv[]) {
         print(stderr, error.message() + u'\n' + serviceUsage(QString::fromLocal8Bit(argv[0])));
         return 2;
     }
+    if (commandLine.action == ServiceCommandLine::Action::Queue) return runQueue(commandLine);
     if (commandLine.action != ServiceCommandLine::Action::Run) return installOrUninstall(commandLine);
     try {
         return runService(commandLine, argc, argv);

@@ -95,7 +95,7 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     painter->save();
-    PaintGridCellBackground(option.state.testFlag(QStyle::State_Selected), *painter, option.rect, false);
+    PaintGridCellBackground(option.state.testFlag(QStyle::State_Selected), *painter, option.rect, greyed_ && greyed_());
     const bool right = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>().testFlag(Qt::AlignRight);
     PaintGridCellText(*painter, option.rect, index.data(Qt::DisplayRole).toString(), right);
     painter->restore();

@@ -57,11 +57,18 @@ private:
     std::vector<GridColumn> columns_;
 };
 
-// Paints the cells with the library's grid colours and separators.
+// Paints the cells with the library's grid colours and separators; with `greyed`, the text is
+// grey while it answers true (a master file's grid while its record is not being edited).
 class GridCellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit GridCellDelegate(QObject* parent = nullptr, std::function<bool()> greyed = {})
+        : QStyledItemDelegate(parent), greyed_(std::move(greyed))
+    {
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::function<bool()> greyed_;
 };
 
 // A read-only grid of whole rows over a query: rows 20 pixels high, no scroll bars, the

@@ -2,6 +2,7 @@
 
 #include "lookups/masterfileopener.h"
 #include "masterfiles/sqAClie.h"
+#include "masterfiles/sqAprov.h"
 #include "masterfiles/sqAvend.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ void RegisterMasterFileForms()
     // The lookup that asks is the modal window of the moment: the form opens over it.
     setMasterFileOpener(MasterFile::Clients,
                         [](const QString& code) { ShowClientsFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Suppliers,
+                        [](const QString& code) { ShowSuppliersFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Vendors,
                         [](const QString& code) { ShowVendorsFile(QApplication::activeModalWidget(), code, true); });
 }

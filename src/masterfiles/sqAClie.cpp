@@ -44,8 +44,6 @@ constexpr int BillingClientTag = 21;
 constexpr int LimitTag = 27;
 constexpr int DiscountTag = 32;
 
-const QString kNoDate = QStringLiteral("30/12/1899");
-
 // The table, key column and lookup of the code fields of the second page, by tag.
 struct CodeField {
     const char* table;
@@ -64,11 +62,7 @@ const CodeField& codeField(int tag)
 // A last sale or payment: its date and the days since, unless the date is the ERP's zero.
 QString dateAndAge(ErpDateTime date)
 {
-    const QString shown = date.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (shown.left(10) == kNoDate)
-        return {};
-    const qint64 days = date.date().daysTo(contextGlobals().workingDate.date());
-    return shown + QLatin1Char(' ') + QString::number(days) + QLatin1Char(' ');
+    return MovementDateAndAge(date, QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace
@@ -239,25 +233,8 @@ void TfmClientes::SetupGrid()
     ClassTabCaption = QStringLiteral("Clas&e");
     TableName = QStringLiteral("SACLIE");
     DeleteParameter = 20;
-    ListColumns.push_back({QStringLiteral("ID3"), QStringLiteral("Id. fiscal"), 100, ColumnKind::Text});
+    listFiscalId();
     TfmArchiv::SetupGrid();
-}
-
-void TfmClientes::FillSortTabs(bool withAccelerators)
-{
-    TfmArchiv::FillSortTabs(withAccelerators);
-    const QSignalBlocker quiet(TabSort);
-    TabSort->addTab(QStringLiteral(" Id. fiscal "));
-}
-
-void TfmClientes::SortTabChanged()
-{
-    // The list stays in code order; the tab only chooses what the search box matches.
-    static const QString searched[] = {QStringLiteral("CodClie"), QStringLiteral("Descrip"), QStringLiteral("Clase"),
-                                       QStringLiteral("ID3")};
-    SearchField = searched[std::clamp(TabSort->currentIndex(), 0, 3)];
-    LoadList(edBuscar->text().trimmed());
-    DBGrid->setFocus();
 }
 
 void TfmClientes::BeforeShow()
@@ -321,56 +298,18 @@ void TfmClientes::layOutPages()
     PageD->setTabVisible(PageD->indexOf(TabSheet2), top != secondStart);
 
     top = 4;
-    const auto sameLine = [this](QLabel* label, QWidget* control, int rowTop, bool rowShown) {
-        const int tag = tagOf(control);
-        const bool shown = rowShown && FieldPermissions.visible[tag] > 0;
-        label->setVisible(shown);
-        control->setVisible(shown);
-        control->move(control->x(), rowTop);
-        label->move(label->x(), rowTop + 3);
-    };
     int rowTop = top;
     PlaceFieldRow(lbCredito, ckCredito, top);
-    sameLine(lbLimiteC, edLimiteC, rowTop, true);
+    placeOnSameLine(lbLimiteC, edLimiteC, rowTop, true);
     PlaceFieldRow(lbDiasC, edDiasC, top);
     rowTop = top;
     PlaceFieldRow(lbTole, ckTole, top);
-    sameLine(lbDiasT, edDiasT, rowTop, true);
+    placeOnSameLine(lbDiasT, edDiasT, rowTop, true);
     PlaceFieldRow(lbIntMora, ckIntMora, top);
     PlaceFieldRow(lbDescto, Edit15, top);
-    // Advances share the balance's line, or take its place when the balance is hidden.
-    rowTop = top;
-    PlaceFieldRow(lbSaldoCap, lbsaldo, top);
-    if (lbsaldo->isVisibleTo(TabSheet3)) {
-        lbPagosACap->move(237, 0);
-        lbpagosa->move(296, 0);
-        sameLine(lbPagosACap, lbpagosa, rowTop, true);
-        if (lbpagosa->isVisibleTo(TabSheet3))
-            AddFocusFrame(this, lbpagosa);
-    } else {
-        lbPagosACap->move(lbSaldoCap->x(), 0);
-        lbpagosa->move(lbsaldo->x(), 0);
-        PlaceFieldRow(lbPagosACap, lbpagosa, top);
-    }
-    for (const auto& [caption, number, amountLabel, dateLabel] :
-         {std::tuple{lbUltVenta, lbnumfac, lbmtovta, lbfecvta}, std::tuple{lbUltPago, lbnumpag, lbmtopag, lbfecpag}}) {
-        rowTop = top;
-        PlaceFieldRow(caption, number, top);
-        if (!number->isVisibleTo(TabSheet3)) {
-            // The caption stays for the amount and date when only the number is hidden.
-            caption->setVisible(FieldPermissions.visible[tagOf(amountLabel)] > 0 || FieldPermissions.visible[tagOf(dateLabel)] > 0);
-            if (caption->isVisibleTo(TabSheet3))
-                top += number->height() + 5;
-        }
-        amountLabel->move(number->geometry().right() + 6, rowTop);
-        dateLabel->move(amountLabel->geometry().right() + 6, rowTop);
-        for (QLabel* part : {amountLabel, dateLabel}) {
-            part->setVisible(FieldPermissions.visible[tagOf(part)] > 0);
-            part->move(part->x(), rowTop);
-            if (part->isVisibleTo(TabSheet3))
-                AddFocusFrame(this, part);
-        }
-    }
+    placeBalanceRow(TabSheet3, lbSaldoCap, lbsaldo, lbPagosACap, lbpagosa, top);
+    placeMovementRow(TabSheet3, lbUltVenta, lbnumfac, lbmtovta, lbfecvta, top);
+    placeMovementRow(TabSheet3, lbUltPago, lbnumpag, lbmtopag, lbfecpag, top);
     PlaceFieldRow(lbMaxfactCap, lbMaxfact, top);
     PlaceFieldRow(lbMaxcredCap, lbMaxcred, top);
     PlaceFieldRow(lbDiasPCap, lbDiasP, top);
@@ -627,18 +566,7 @@ void TfmClientes::AfterSave()
 
 bool TfmClientes::ConfirmDelete()
 {
-    const double balance = ReadNumber(lbsaldo->text());
-    const double advances = ReadNumber(lbpagosa->text());
-    if (balance + advances == 0)
-        return TfmArchiv::ConfirmDelete();
-    QString message = QStringLiteral("Cliente presenta: \r\r");
-    if (balance > 0)
-        message += QStringLiteral("Saldo pendiente: ") + lbsaldo->text() + QLatin1Char('\r');
-    if (advances > 0)
-        message += QStringLiteral("Pagos adelantados: ") + lbpagosa->text() + QLatin1Char('\r');
-    message += QStringLiteral("\rNo se puede eliminar.");
-    ShowLibraryMessage(message);
-    return false;
+    return confirmDeleteUnlessOwing(QStringLiteral("Cliente"), lbsaldo->text(), lbpagosa->text());
 }
 
 void TfmClientes::DeleteRelated()

@@ -66,8 +66,6 @@ public:
 
 protected:
     void SetupGrid() override;
-    void FillSortTabs(bool withAccelerators) override;
-    void SortTabChanged() override;
     void BeforeShow() override;
     void ClearExtra() override;
     void ShowRecord(Query& data, bool keepCode) override;

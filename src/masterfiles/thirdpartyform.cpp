@@ -4,6 +4,8 @@
 #include "context/executecommand.h"
 #include "context/fieldreads.h"
 #include "context/fiscalregister.h"
+#include "context/librarymessage.h"
+#include "context/numberformat.h"
 #include "context/textroutines.h"
 #include "data/fmdatam.h"
 #include "data/sqlbuilders.h"
@@ -12,6 +14,7 @@
 #include "masterfiles/picturefield.h"
 #include "masterfiles/requiredmark.h"
 #include "ui/controltag.h"
+#include "ui/focusframes.h"
 #include "ui/lookuplist.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
@@ -56,6 +59,14 @@ QLabel* hiddenLabel(const QString& caption, QWidget* parent)
 }
 
 }  // namespace
+
+QString MovementDateAndAge(ErpDateTime date, const QString& format)
+{
+    if (date.date() == QDate(1899, 12, 30))
+        return {};
+    const qint64 days = date.date().daysTo(contextGlobals().workingDate.date());
+    return date.date().toString(format) + QLatin1Char(' ') + QString::number(days) + QLatin1Char(' ');
+}
 
 TfmTerceros::TfmTerceros(int fiscalKind, const QString& pictureTable, const QString& pictureKey, QWidget* parent)
     : TfmArchiv(parent), fiscalKind_(fiscalKind), picture_(pictureTable, pictureKey)
@@ -394,6 +405,97 @@ QString TfmTerceros::fiscalIdDeleteStatement() const
     return SqlDelete(QStringLiteral("DBTHIRD"),
                      SqlCondition({QStringLiteral("TipoID3"), QStringLiteral("ID3")},
                                   {TypedValue::integer(fiscalKind_), TypedValue::text(KeepAlphanumeric(Edit3->text()))}));
+}
+
+void TfmTerceros::listFiscalId()
+{
+    fiscalIdListed_ = true;
+    ListColumns.push_back({QStringLiteral("ID3"), QStringLiteral("Id. fiscal"), 100, ColumnKind::Text});
+}
+
+void TfmTerceros::FillSortTabs(bool withAccelerators)
+{
+    TfmArchiv::FillSortTabs(withAccelerators);
+    if (!fiscalIdListed_)
+        return;
+    const QSignalBlocker quiet(TabSort);
+    TabSort->addTab(QStringLiteral(" Id. fiscal "));
+}
+
+void TfmTerceros::SortTabChanged()
+{
+    if (!fiscalIdListed_) {
+        TfmArchiv::SortTabChanged();
+        return;
+    }
+    // The list stays in code order; the tab only chooses what the search box matches.
+    const QString searched[] = {KeyField, QStringLiteral("Descrip"), ClassField, QStringLiteral("ID3")};
+    SearchField = searched[std::clamp(TabSort->currentIndex(), 0, 3)];
+    LoadList(edBuscar->text().trimmed());
+    DBGrid->setFocus();
+}
+
+bool TfmTerceros::confirmDeleteUnlessOwing(const QString& who, const QString& balance, const QString& advances)
+{
+    const double owed = ReadNumber(balance);
+    const double paidAhead = ReadNumber(advances);
+    if (owed + paidAhead == 0)
+        return TfmArchiv::ConfirmDelete();
+    QString message = who + QStringLiteral(" presenta: \r\r");
+    if (owed > 0)
+        message += QStringLiteral("Saldo pendiente: ") + balance + QLatin1Char('\r');
+    if (paidAhead > 0)
+        message += QStringLiteral("Pagos adelantados: ") + advances + QLatin1Char('\r');
+    message += QStringLiteral("\rNo se puede eliminar.");
+    ShowLibraryMessage(message);
+    return false;
+}
+
+void TfmTerceros::placeOnSameLine(QLabel* label, QWidget* control, int rowTop, bool rowShown)
+{
+    const bool shown = rowShown && FieldPermissions.visible[tagOf(control)] > 0;
+    label->setVisible(shown);
+    control->setVisible(shown);
+    control->move(control->x(), rowTop);
+    label->move(label->x(), rowTop + 3);
+}
+
+void TfmTerceros::placeBalanceRow(QWidget* page, QLabel* balanceCaption, QLabel* balance, QLabel* advancesCaption,
+                                  QLabel* advances, int& top)
+{
+    const int rowTop = top;
+    PlaceFieldRow(balanceCaption, balance, top);
+    if (balance->isVisibleTo(page)) {
+        advancesCaption->move(237, 0);
+        advances->move(296, 0);
+        placeOnSameLine(advancesCaption, advances, rowTop, true);
+        if (advances->isVisibleTo(page))
+            AddFocusFrame(this, advances);
+    } else {
+        advancesCaption->move(balanceCaption->x(), 0);
+        advances->move(balance->x(), 0);
+        PlaceFieldRow(advancesCaption, advances, top);
+    }
+}
+
+void TfmTerceros::placeMovementRow(QWidget* page, QLabel* caption, QLabel* number, QLabel* amount, QLabel* date, int& top)
+{
+    const int rowTop = top;
+    PlaceFieldRow(caption, number, top);
+    if (!number->isVisibleTo(page)) {
+        // The caption stays for the amount and date when only the number is hidden.
+        caption->setVisible(FieldPermissions.visible[tagOf(amount)] > 0 || FieldPermissions.visible[tagOf(date)] > 0);
+        if (caption->isVisibleTo(page))
+            top += number->height() + 5;
+    }
+    amount->move(number->geometry().right() + 6, rowTop);
+    date->move(amount->geometry().right() + 6, rowTop);
+    for (QLabel* part : {amount, date}) {
+        part->setVisible(FieldPermissions.visible[tagOf(part)] > 0);
+        part->move(part->x(), rowTop);
+        if (part->isVisibleTo(page))
+            AddFocusFrame(this, part);
+    }
 }
 
 void TfmTerceros::openStatistics(const QString& table, const QString& keyColumn, const QStringList& columns)

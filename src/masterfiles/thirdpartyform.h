@@ -16,6 +16,10 @@ namespace tresvia {
 
 class LookupList;
 
+// The date of a last sale, purchase or payment in the format, a blank, the days from it to the
+// working date and a blank; nothing for the ERP's zero date (30/12/1899), which means none.
+QString MovementDateAndAge(ErpDateTime date, const QString& format);
+
 class TfmTerceros : public TfmArchiv {
 public:
     // fiscalKind: the party's kind in DBTHIRD (1 supplier, 2 client, 3 vendor).
@@ -88,6 +92,22 @@ protected:
     // DELETE of the record's row in the fiscal register.
     QString fiscalIdDeleteStatement() const;
     void applyGeographyCaptions();
+    // Called by SetupGrid before the base's: the list gets a fourth column and a fourth sort tab,
+    // the fiscal identifier, which the search box can match while the list stays in code order.
+    void listFiscalId();
+    void FillSortTabs(bool withAccelerators) override;
+    void SortTabChanged() override;
+    // A party that still owes or is owed money is not deleted: says so, listing the balance and
+    // the advances (as shown) that are above 0. Otherwise the usual question decides.
+    // who: "Cliente", "Proveedor".
+    bool confirmDeleteUnlessOwing(const QString& who, const QString& balance, const QString& advances);
+    // Places a control and its caption on an earlier row, or hides both.
+    void placeOnSameLine(QLabel* label, QWidget* control, int rowTop, bool rowShown);
+    // The balance row with the advances beside it (or in its place when the balance is hidden).
+    void placeBalanceRow(QWidget* page, QLabel* balanceCaption, QLabel* balance, QLabel* advancesCaption, QLabel* advances,
+                         int& top);
+    // A last sale, purchase or payment: its number, with its amount and date on the same line.
+    void placeMovementRow(QWidget* page, QLabel* caption, QLabel* number, QLabel* amount, QLabel* date, int& top);
     void openStatistics(const QString& table, const QString& keyColumn, const QStringList& columns);
 
     int fiscalKind_;
@@ -95,6 +115,7 @@ protected:
 
 private:
     void refreshGeographyLists();
+    bool fiscalIdListed_ = false;
     int geographyLevel(QWidget* control) const;
     int enteredKey_ = 0;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/error.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 namespace tresvia {
 namespace {
 
@@ -17,40 +20,181 @@ QString switchName(const QString& argument) {
 
 void setAction(ServiceCommandLine& commandLine, ServiceCommandLine::Action action) {
     if (commandLine.action != ServiceCommandLine::Action::Run && commandLine.action != action)
-        throw Error(QStringLiteral("No se puede instalar y desinstalar a la vez"));
+        throw Error(commandLine.action == ServiceCommandLine::Action::Queue || action == ServiceCommandLine::Action::Queue
+                        ? QStringLiteral("Las órdenes status, list y requeue no se combinan con la instalación")
+                        : QStringLiteral("No se puede instalar y desinstalar a la vez"));
     commandLine.action = action;
+}
+
+using Kind = QueueCommand::Kind;
+
+std::optional<Kind> queueCommandNamed(const QString& word) {
+    if (word == u"status") return Kind::Status;
+    if (word == u"list") return Kind::List;
+    if (word == u"requeue") return Kind::Requeue;
+    return std::nullopt;
+}
+
+QString commandName(Kind kind) {
+    switch (kind) {
+    case Kind::Status:
+        return QStringLiteral("status");
+    case Kind::List:
+        return QStringLiteral("list");
+    case Kind::Requeue:
+        break;
+    }
+    return QStringLiteral("requeue");
+}
+
+QString statusValue(const QString& text) {
+    const QString status = text.toUpper();
+    if (status != u"A" && status != u"B" && status != u"C")
+        throw Error(QStringLiteral("Estado desconocido: %1 (A pendiente, B enviada, C fallida)").arg(text));
+    return status;
+}
+
+// TIPODOC holds one or two characters; the types the service knows are E, LP and AV, but a
+// row of any other type is mailed too and may be looked for.
+QString typeValue(const QString& text) {
+    static const QRegularExpression type(QStringLiteral("^[A-Za-z0-9]{1,2}$"));
+    if (!type.match(text).hasMatch())
+        throw Error(QStringLiteral("Tipo de documento no válido: %1 (una o dos letras o cifras, como E, LP o AV)").arg(text));
+    return text;
+}
+
+// Years before 1900 are no queue's, and the ERP's date model has no literal for its day 0.
+QDate dateValue(const QString& option, const QString& text) {
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = iso.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
+    if (!date.isValid() || date.year() < 1900)
+        throw Error(QStringLiteral("Fecha no válida en %1: %2 (se espera AAAA-MM-DD, desde el año 1900)").arg(option, text));
+    return date;
+}
+
+int rowNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
+    bool ok = false;
+    const int number = digits.match(text).hasMatch() ? text.toInt(&ok) : 0;
+    if (!ok || number < 1) throw Error(QStringLiteral("No es un número de fila (CORRELATIVO): %1").arg(text));
+    return number;
+}
+
+// Which of the queue options given the command takes, and whether they fit together.
+void checkQueueCommand(const ServiceCommandLine& commandLine, const QStringList& queueOptions) {
+    const QueueCommand& queue = commandLine.queue;
+    const auto refuse = [&](const QString& option) {
+        throw Error(QStringLiteral("%1 no acompaña a %2").arg(option, commandName(queue.kind)));
+    };
+    for (const QString& option : queueOptions) {
+        const bool filters = option == u"--type" || option == u"--from" || option == u"--to";
+        if ((queue.kind == Kind::Status && option != u"--dry-run" && option != u"--verbose") ||
+            (queue.kind == Kind::List && (option == u"--failed" || option == u"--include-sent")) ||
+            (queue.kind == Kind::Requeue && option == u"--status"))
+            refuse(option);
+        if (queue.kind == Kind::Requeue && filters && !queueOptions.contains(QStringLiteral("--failed")))
+            throw Error(QStringLiteral("%1 acompaña a requeue solo con --failed").arg(option));
+    }
+    const QueueFilter& filter = queue.kind == Kind::List ? queue.filter : queue.requeue.period;
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
+        throw Error(QStringLiteral("--from %1 es posterior a --to %2")
+                        .arg(filter.from.toString(Qt::ISODate), filter.to.toString(Qt::ISODate)));
+    if (queue.kind != Kind::Requeue) return;
+    const RequeueRequest& requeue = queue.requeue;
+    const bool failed = queueOptions.contains(QStringLiteral("--failed"));
+    if (requeue.identifiers.isEmpty() && !failed)
+        throw Error(QStringLiteral("requeue necesita números de fila (CORRELATIVO) o --failed con un período"));
+    if (!requeue.identifiers.isEmpty() && failed)
+        throw Error(QStringLiteral("Los números de fila no se combinan con --failed"));
+    // Every failed row there ever was is seldom what anyone means.
+    if (failed && !filter.from.isValid() && !filter.to.isValid())
+        throw Error(QStringLiteral("--failed necesita un período: --from, --to o ambos"));
+    if (failed && requeue.includeSent) throw Error(QStringLiteral("--include-sent solo acompaña a números de fila"));
 }
 
 }  // namespace
 
 ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
     ServiceCommandLine commandLine;
+    QueueCommand& queue = commandLine.queue;
+    // The filter options fill the list's filter or the requeue's period, whichever command
+    // comes; they may stand before it.
+    QueueFilter filter;
+    QStringList queueOptions;
+    QStringList serviceOptions;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const auto pathValue = [&] {
+        const auto value = [&](const QString& what) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                throw Error(QStringLiteral("Falta la ruta después de %1").arg(argument));
+                throw Error(QStringLiteral("Falta %1 después de %2").arg(what, argument));
             return arguments[++i];
         };
-        if (argument == u"--console")
-            commandLine.console = true;
-        else if (argument == u"--drain")
-            commandLine.drain = true;
-        else if (argument == u"--base")
+        const auto pathValue = [&] { return value(QStringLiteral("la ruta")); };
+        const auto queueOption = [&] { queueOptions << argument; };
+        const bool requeueing = commandLine.action == ServiceCommandLine::Action::Queue && queue.kind == Kind::Requeue;
+        if (const auto kind = queueCommandNamed(argument)) {
+            if (commandLine.action == ServiceCommandLine::Action::Queue)
+                throw Error(QStringLiteral("Solo una orden a la vez: %1 y %2").arg(commandName(queue.kind), argument));
+            setAction(commandLine, ServiceCommandLine::Action::Queue);
+            queue.kind = *kind;
+        } else if (requeueing && !argument.startsWith(u'-')) {
+            const int number = rowNumber(argument);
+            if (!queue.requeue.identifiers.contains(number)) queue.requeue.identifiers << number;
+        } else if (argument == u"--status") {
+            filter.status = statusValue(value(QStringLiteral("el estado")));
+            queueOption();
+        } else if (argument == u"--type") {
+            filter.type = typeValue(value(QStringLiteral("el tipo")));
+            queueOption();
+        } else if (argument == u"--from" || argument == u"--to") {
+            (argument == u"--from" ? filter.from : filter.to) = dateValue(argument, value(QStringLiteral("la fecha")));
+            queueOption();
+        } else if (argument == u"--failed") {
+            queueOption();
+        } else if (argument == u"--include-sent") {
+            queue.requeue.includeSent = true;
+            queueOption();
+        } else if (argument == u"--dry-run") {
+            queue.dryRun = true;
+            queueOption();
+        } else if (argument == u"--verbose") {
+            queue.verbose = true;
+            queueOption();
+        } else if (argument == u"--base") {
             commandLine.baseFolder = pathValue();
-        else if (argument == u"--unit-dir")
+        } else if (argument == u"--console") {
+            commandLine.console = true;
+            serviceOptions << argument;
+        } else if (argument == u"--drain") {
+            commandLine.drain = true;
+            serviceOptions << argument;
+        } else if (argument == u"--unit-dir") {
             commandLine.unitDirectory = pathValue();
-        else if (argument == u"--program")
+            serviceOptions << argument;
+        } else if (argument == u"--program") {
             commandLine.program = pathValue();
-        else if (switchName(argument) == u"install")
+            serviceOptions << argument;
+        } else if (switchName(argument) == u"install") {
             setAction(commandLine, ServiceCommandLine::Action::Install);
-        else if (switchName(argument) == u"uninstall")
+        } else if (switchName(argument) == u"uninstall") {
             setAction(commandLine, ServiceCommandLine::Action::Uninstall);
-        else if (switchName(argument) == u"silent")
+        } else if (switchName(argument) == u"silent") {
             commandLine.silent = true;
-        else
+            serviceOptions << argument;
+        } else {
             throw Error(QStringLiteral("Argumento desconocido: %1").arg(argument));
+        }
     }
+    if (commandLine.action == ServiceCommandLine::Action::Queue) {
+        if (!serviceOptions.isEmpty())
+            throw Error(QStringLiteral("%1 no acompaña a %2").arg(serviceOptions.first(), commandName(queue.kind)));
+        queue.filter = filter;
+        queue.requeue.period = {{}, filter.type, filter.from, filter.to};
+        checkQueueCommand(commandLine, queueOptions);
+        return commandLine;
+    }
+    if (!queueOptions.isEmpty())
+        throw Error(QStringLiteral("%1 solo acompaña a las órdenes status, list y requeue").arg(queueOptions.first()));
     const bool installing = commandLine.action != ServiceCommandLine::Action::Run;
     if (installing && (commandLine.console || commandLine.drain))
         throw Error(QStringLiteral("--console y --drain no se combinan con la instalación"));
@@ -71,9 +215,21 @@ QString serviceUsage(const QString& program) {
                "Uso: %1 [--console] [--drain] [--base CARPETA]\n"
                "     %1 --install|--uninstall [SILENT] [--base CARPETA] [--unit-dir CARPETA]\n"
                "     %1 --install --unit-dir CARPETA --program RUTA   (unidad para un paquete)\n"
+               "     %1 status [--base CARPETA] [--verbose] [--dry-run]\n"
+               "     %1 list [--status A|B|C] [--type TIPO] [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
+               "          [--base CARPETA] [--verbose] [--dry-run]\n"
+               "     %1 requeue NÚMERO... [--include-sent] [--base CARPETA] [--dry-run]\n"
+               "     %1 requeue --failed [--type TIPO] [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
+               "          [--base CARPETA] [--dry-run]\n"
                "Sin --console se ejecuta como servicio de systemd. SIGTERM o SIGINT lo detienen,\n"
                "SIGUSR1 lo pausa y SIGUSR2 lo reanuda. Con --drain se detiene solo en cuanto\n"
-               "no queda nada pendiente en la cola.\n")
+               "no queda nada pendiente en la cola.\n"
+               "status, list y requeue trabajan sobre la cola DOCUMENTOSEMAIL de la base de datos\n"
+               "que nombra CONTROL.INI: status cuenta las filas por estado y tipo, list las muestra,\n"
+               "requeue devuelve a pendiente (A) las filas fallidas (C) que se nombran o las de un\n"
+               "período; con --include-sent también las enviadas (B) que se nombran. requeue muestra\n"
+               "la sentencia que ejecuta; status y list, con --verbose. --dry-run la muestra sin\n"
+               "cambiar nada.\n")
         .arg(program);
 }
 

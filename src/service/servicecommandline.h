@@ -1,8 +1,11 @@
 // The program's command line: run the service (under systemd, or in the foreground with
-// --console), or register or remove it. The install switches are also accepted in the
+// --console), register or remove it, or run one of the operator's queue commands (status,
+// list, requeue) on the database of its settings. The install switches are also accepted in the
 // spellings Windows service programs take: INSTALL, UNINSTALL and SILENT, in any case, with or
 // without a leading "/" or "-".
 #pragma once
+
+#include "service/queuecommand.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +13,7 @@
 namespace tresvia {
 
 struct ServiceCommandLine {
-    enum class Action { Run, Install, Uninstall };
+    enum class Action { Run, Install, Uninstall, Queue };
     Action action = Action::Run;
     bool console = false;
     // Stop once a pass finds nothing to do, as a stop request would: flushes the queue.
@@ -19,9 +22,12 @@ struct ServiceCommandLine {
     QString baseFolder;     // empty: the default base folder
     QString unitDirectory;  // empty: the system's unit folder
     QString program;        // the program the unit starts; empty: this one
+    QueueCommand queue;     // Action::Queue
 };
 
-// The arguments without the program name. Throws Error naming what is wrong.
+// The arguments without the program name. Throws Error naming what is wrong, also for a value
+// that could never be right (an unknown status, a date that does not exist, a row number that
+// is no number), so that no statement is sent for it.
 ServiceCommandLine parseServiceCommandLine(const QStringList& arguments);
 
 // What the program prints after a mistake on its command line.

@@ -4,9 +4,8 @@
 #include "lookups/titlebar.h"
 #include "masterfiles/mailtourl.h"
 #include "ui/lookuplist.h"
-#include "support/answeringpresenter.h"
-#include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
+#include "thirdpartyformtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,58 +38,13 @@ TEST(MailToUrl, EncodesTheWholeAddressSoNothingBecomesAHeader)
     }
 }
 
-class ClientsFileTest : public test::ConnectedDatabaseTest {
+class ClientsFileTest : public test::ThirdPartyFormTest {
 protected:
-    void SetUp() override
-    {
-        ConnectedDatabaseTest::SetUp();
-        previous_ = setMessagePresenter(messages);
-        contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2024, 5, 15));
-    }
-    void TearDown() override
-    {
-        setMessagePresenter(previous_);
-        contextGlobals().currentUserCode.clear();
-        ConnectedDatabaseTest::TearDown();
-    }
-
     std::unique_ptr<TfmClientes> openForm(const QString& code = {}, bool viewOnly = false)
     {
-        auto form = std::make_unique<TfmClientes>(code, viewOnly);
-        form->show();
-        messages->shown.clear();
-        return form;
+        return ThirdPartyFormTest::openForm<TfmClientes>(code, viewOnly);
     }
-    // The form in maintenance mode with the client on screen and being modified.
-    std::unique_ptr<TfmClientes> modify(const QString& code)
-    {
-        auto form = openForm();
-        form->edBuscar->setText(code);
-        form->BtnFindClick();
-        EXPECT_EQ(form->Edit1->text(), code);
-        form->ModBtnClick();
-        return form;
-    }
-
-    static void type(TfmArchiv& form, QLineEdit* edit, const QString& text)
-    {
-        form.edEnter(edit);
-        edit->setText(text);
-        form.edExit(edit);
-    }
-    static void choose(TfmArchiv& form, LookupList* list, int key)
-    {
-        form.edEnter(list);
-        list->setKey(key);
-        form.edExit(list);
-    }
-
-    std::string scalar(const std::string& query) { return db.scalar(query); }
-
-    std::shared_ptr<test::AnsweringPresenter> messages = std::make_shared<test::AnsweringPresenter>();
-
-private:
-    std::shared_ptr<MessagePresenter> previous_;
+    std::unique_ptr<TfmClientes> modify(const QString& code) { return ThirdPartyFormTest::modify<TfmClientes>(code); }
 };
 
 TEST_F(ClientsFileTest, ANewClientGetsItsCodeProposedAsFiscalIdAndATakenOneIsRefused)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
@@ -152,6 +153,53 @@ TEST_F(QueueProgram, MailsASalespersonsAgingAnalysisAsOfTodayInTheErpsLocale) {
     const QString today = QLocale(QLocale::Spanish, QLocale::Venezuela).toString(QDate::currentDate(), QLocale::ShortFormat);
     EXPECT_TRUE(text.contains("Análisis de cuentas Vencidas al " + today)) << qPrintable(text);
     EXPECT_FALSE(text.contains(QLocale::c().toString(QDate::currentDate(), QLocale::ShortFormat))) << qPrintable(text);
+}
+
+// What an operator command printed and how it ended.
+struct CommandRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+// The operator's way back for a failed row: requeue sets it pending, and the next pass mails
+// it; a command line that cannot be right runs nothing.
+TEST_F(QueueProgram, ARequeuedRowIsMailedOnTheNextPass) {
+    database.execute("INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (GETDATE(),'E','00000101','C')");
+    const auto command = [this](QStringList arguments) {
+        QProcess program;
+        program.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), arguments << "--base" << base.path());
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return CommandRun{program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                          QString::fromUtf8(program.readAllStandardOutput()),
+                          QString::fromUtf8(program.readAllStandardError())};
+    };
+    for (const QStringList& mistake : {QStringList{"requeue", "1x"}, QStringList{"requeue", "--failed"},
+                                       QStringList{"list", "--status", "D"}, QStringList{"list", "--from", "2026-02-30"}}) {
+        const CommandRun refused = command(mistake);
+        EXPECT_EQ(refused.exitCode, 2) << qPrintable(mistake.join(' '));
+        EXPECT_TRUE(refused.out.isEmpty()) << qPrintable(refused.out);
+        EXPECT_TRUE(refused.err.contains("Uso: ")) << qPrintable(refused.err);
+    }
+    const CommandRun dryRun = command({"requeue", "1", "--dry-run"});
+    EXPECT_EQ(dryRun.exitCode, 0) << qPrintable(dryRun.err);
+    EXPECT_EQ(database.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL"), "C");
+
+    const CommandRun requeued = command({"requeue", "1"});
+    EXPECT_EQ(requeued.exitCode, 0) << qPrintable(requeued.err);
+    EXPECT_TRUE(requeued.out.contains(QRegularExpression("\\nFila 1 \\(E 00000101, [0-9: -]+\\): de C a A\\n1 fila vuelve a la cola \\(A\\)\\n$")))
+        << qPrintable(requeued.out);
+    EXPECT_EQ(database.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL"), "A");
+
+    QProcess drain;
+    drain.setStandardErrorFile(QProcess::nullDevice());
+    drain.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--console", "--drain", "--base", base.path()});
+    ASSERT_TRUE(drain.waitForFinished(60000));
+    EXPECT_EQ(drain.exitCode(), 0);
+    EXPECT_EQ(database.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL"), "B");
+    const auto messages = mail.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].header("Subject"), "Pedido Realizado Via App Mobil");
 }
 
 // Three services on one queue, each claiming its rows: every row is mailed once, each service

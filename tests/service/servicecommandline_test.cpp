@@ -72,7 +72,89 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only a unit written for a package may start another program than this one.
                     MistakeCase{"ProgramOnThisMachine", {"--install", "--program", "/usr/bin/tresvia-service"}},
                     MistakeCase{"ProgramForUninstall", {"--uninstall", "--unit-dir", "/tmp/u", "--program", "/usr/bin/t"}},
-                    MistakeCase{"RelativeProgram", {"--install", "--unit-dir", "/tmp/u", "--program", "bin/t"}}),
+                    MistakeCase{"RelativeProgram", {"--install", "--unit-dir", "/tmp/u", "--program", "bin/t"}},
+                    // The queue commands: a value that can never be right stops before any statement.
+                    MistakeCase{"UnknownStatus", {"list", "--status", "X"}},
+                    MistakeCase{"StatusWithoutValue", {"list", "--status"}},
+                    MistakeCase{"TypeTooLong", {"list", "--type", "LPX"}},
+                    MistakeCase{"TypeWithQuote", {"list", "--type", "E'"}},
+                    MistakeCase{"DayOutOfMonth", {"list", "--from", "2026-02-30"}},
+                    MistakeCase{"DateDayFirst", {"list", "--to", "13-12-2026"}},
+                    MistakeCase{"DateBefore1900", {"list", "--from", "1899-12-30"}},
+                    MistakeCase{"PeriodBackwards", {"list", "--from", "2026-12-05", "--to", "2026-12-01"}},
+                    MistakeCase{"RowNotANumber", {"requeue", "12", "abc"}},
+                    MistakeCase{"RowZero", {"requeue", "0"}},
+                    MistakeCase{"RowSigned", {"requeue", "+5"}},
+                    MistakeCase{"RowBeyondInt", {"requeue", "2147483648"}},
+                    MistakeCase{"RequeueNothing", {"requeue"}},
+                    MistakeCase{"FailedWithoutPeriod", {"requeue", "--failed"}},
+                    MistakeCase{"FailedAndRows", {"requeue", "7", "--failed", "--from", "2026-12-01"}},
+                    MistakeCase{"PeriodWithoutFailed", {"requeue", "7", "--from", "2026-12-01"}},
+                    MistakeCase{"StatusOnRequeue", {"requeue", "--failed", "--to", "2026-12-01", "--status", "B"}},
+                    MistakeCase{"SentWithPeriod", {"requeue", "--failed", "--to", "2026-12-01", "--include-sent"}},
+                    MistakeCase{"FilterOnStatus", {"status", "--type", "E"}},
+                    MistakeCase{"SentOnList", {"list", "--include-sent"}},
+                    MistakeCase{"TwoCommands", {"status", "list"}},
+                    MistakeCase{"CommandAndInstall", {"--install", "status"}},
+                    MistakeCase{"CommandInConsole", {"status", "--console"}},
+                    MistakeCase{"DrainOnRequeue", {"requeue", "3", "--drain"}},
+                    MistakeCase{"DryRunForTheService", {"--console", "--dry-run"}},
+                    MistakeCase{"RowBeforeCommand", {"12", "requeue"}}),
     [](const testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
+
+using Kind = QueueCommand::Kind;
+
+struct QueueCommandCase {
+    const char* name;
+    QStringList arguments;
+    Kind kind;
+    QueueFilter filter;  // list's filter, or requeue's period
+    QList<int> rows;
+    bool includeSent;
+    bool dryRun;
+    bool verbose;
+};
+
+void PrintTo(const QueueCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class QueueCommandLines : public testing::TestWithParam<QueueCommandCase> {};
+
+TEST_P(QueueCommandLines, AreUnderstood) {
+    const QueueCommandCase& c = GetParam();
+    const ServiceCommandLine commandLine = parseServiceCommandLine(c.arguments);
+    EXPECT_EQ(commandLine.action, Action::Queue);
+    const QueueCommand& queue = commandLine.queue;
+    EXPECT_EQ(queue.kind, c.kind);
+    const QueueFilter& filter = c.kind == Kind::Requeue ? queue.requeue.period : queue.filter;
+    EXPECT_EQ(filter.status, c.filter.status);
+    EXPECT_EQ(filter.type, c.filter.type);
+    EXPECT_EQ(filter.from, c.filter.from);
+    EXPECT_EQ(filter.to, c.filter.to);
+    EXPECT_EQ(queue.requeue.identifiers, c.rows);
+    EXPECT_EQ(queue.requeue.includeSent, c.includeSent);
+    EXPECT_EQ(queue.dryRun, c.dryRun);
+    EXPECT_EQ(queue.verbose, c.verbose);
+    EXPECT_EQ(commandLine.baseFolder, c.arguments.contains("--base") ? "/srv/b" : "");
+}
+
+const QDate kFirst(2026, 12, 1);
+const QDate kLast(2026, 12, 31);
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, QueueCommandLines,
+    testing::Values(
+        QueueCommandCase{"Status", {"status"}, Kind::Status, {}, {}, false, false, false},
+        QueueCommandCase{"StatusVerboseElsewhere", {"--base", "/srv/b", "status", "--verbose"}, Kind::Status, {}, {}, false, false, true},
+        QueueCommandCase{"ListEverything", {"list", "--dry-run"}, Kind::List, {}, {}, false, true, false},
+        // Options may come before the command; a status is read in either case.
+        QueueCommandCase{"ListFiltered", {"--status", "c", "list", "--type", "LP", "--from", "2026-12-01", "--to", "2026-12-31"},
+                         Kind::List, {"C", "LP", kFirst, kLast}, {}, false, false, false},
+        QueueCommandCase{"ListOneDay", {"list", "--from", "2026-12-01", "--to", "2026-12-01"}, Kind::List, {"", "", kFirst, kFirst}, {}, false, false, false},
+        QueueCommandCase{"RequeueRows", {"requeue", "12", "7", "12", "--base", "/srv/b"}, Kind::Requeue, {}, {12, 7}, false, false, false},
+        QueueCommandCase{"RequeueSentRows", {"requeue", "--include-sent", "2147483647", "--dry-run"}, Kind::Requeue, {}, {2147483647}, true, true, false},
+        QueueCommandCase{"RequeueFailedSince", {"requeue", "--failed", "--from", "2026-12-01"}, Kind::Requeue, {"", "", kFirst, {}}, {}, false, false, false},
+        QueueCommandCase{"RequeueFailedOrdersUntil", {"requeue", "--failed", "--type", "E", "--to", "2026-12-31", "--dry-run"},
+                         Kind::Requeue, {"", "E", {}, kLast}, {}, false, true, false}),
+    [](const testing::TestParamInfo<QueueCommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

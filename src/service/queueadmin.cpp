@@ -1,0 +1,187 @@
+#include "service/queueadmin.h"
+
+#include "data/sqlbuilders.h"
+#include "data/sqlliterals.h"
+#include "platform/error.h"
+
+#include <algorithm>
+
+namespace tresvia {
+namespace {
+
+const QString kTable = QStringLiteral("DOCUMENTOSEMAIL");
+const QString kRowColumns = QStringLiteral("CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS");
+const QString kFailed = QStringLiteral("C");
+const QString kSent = QStringLiteral("B");
+
+QString literal(const QString& text) { return SqlLiteral(TypedValue::text(text)); }
+
+QString identifierList(const QList<int>& identifiers) {
+    QStringList numbers;
+    for (int identifier : identifiers) numbers << SqlLiteral(TypedValue::integer(identifier));
+    return QStringLiteral("CORRELATIVO IN (") + numbers.join(u',') + u')';
+}
+
+bool hasPeriod(const QueueFilter& filter) { return filter.from.isValid() || filter.to.isValid(); }
+
+// FECHA is a datetime: the last day of a period runs up to its last instant, which the
+// end-of-day literal gives in SQL Server's precision.
+QString filterCondition(const QueueFilter& filter) {
+    QStringList columns;
+    TypedValues values;
+    if (!filter.status.isEmpty()) {
+        columns << QStringLiteral("ESTATUS");
+        values << TypedValue::text(filter.status);
+    }
+    if (!filter.type.isEmpty()) {
+        columns << QStringLiteral("TIPODOC");
+        values << TypedValue::text(filter.type);
+    }
+    QStringList terms;
+    if (!columns.isEmpty()) terms << SqlCondition(columns, values);
+    if (filter.from.isValid())
+        terms << QStringLiteral("(FECHA>=") + SqlDate(ErpDateTime::fromDate(filter.from)) + u')';
+    if (filter.to.isValid())
+        terms << QStringLiteral("(FECHA<=") +
+                     SqlDateTime(SqlDateTimeMode::EndOfDay, ErpDateTime::fromDate(filter.to)) + u')';
+    return terms.join(QStringLiteral(" And "));
+}
+
+// 'YYYY-MM-DD' means year, month, day only under this setting: a login whose language reads
+// dates day first would take 2026-12-01 for the 12th of January.
+QString withDateFormat(const QueueFilter& filter, const QString& statement) {
+    return hasPeriod(filter) ? QStringLiteral("SET DATEFORMAT YMD\n") + statement : statement;
+}
+
+QueueFilter failedRowsOf(const RequeueRequest& request) {
+    QueueFilter filter = request.period;
+    filter.status = kFailed;
+    return filter;
+}
+
+// The rows the request names: all of them by number, so that those it refuses can be told apart
+// from those that do not exist.
+QString namedRows(const RequeueRequest& request) {
+    return request.identifiers.isEmpty() ? filterCondition(failedRowsOf(request)) : identifierList(request.identifiers);
+}
+
+// The rows it changes.
+QString changedRows(const RequeueRequest& request) {
+    if (request.identifiers.isEmpty()) return namedRows(request);
+    const QString statuses = request.includeSent ? QStringLiteral("ESTATUS IN (%1,%2)").arg(literal(kSent), literal(kFailed))
+                                                 : QStringLiteral("ESTATUS=") + literal(kFailed);
+    return u'(' + namedRows(request) + QStringLiteral(") And (") + statuses + u')';
+}
+
+QString orderedRows(const QString& select) { return select + QStringLiteral(" ORDER BY CORRELATIVO"); }
+
+// Wall-clock fields as they came from the server, compared as such: no time zone of this
+// machine moves them.
+QDateTime wallClock(const Field& field) {
+    if (field.isNull()) return {};
+    const ErpDateTime value = field.asDateTime();
+    return QDateTime(value.date(), value.time(), Qt::UTC);
+}
+
+QueueRow currentRow(const Query& query) {
+    return {query.field(QStringLiteral("CORRELATIVO")).asInteger(), wallClock(query.field(QStringLiteral("FECHA"))),
+            query.field(QStringLiteral("TIPODOC")).asString(), query.field(QStringLiteral("NUMEROD")).asString(),
+            query.field(QStringLiteral("ESTATUS")).asString()};
+}
+
+void open(Query& query, const QString& statement) {
+    query.close();
+    query.setSql(statement);
+    query.open();
+}
+
+}  // namespace
+
+bool requeues(const RequeueRequest& request, const QueueRow& row) {
+    return row.status == kFailed || (request.includeSent && !request.identifiers.isEmpty() && row.status == kSent);
+}
+
+QStringList queueStatusStatements() {
+    return {SqlSelect(kTable, QStringLiteral("ESTATUS,TIPODOC,COUNT(*) AS FILAS"), {}) +
+                QStringLiteral(" GROUP BY ESTATUS,TIPODOC ORDER BY ESTATUS,TIPODOC"),
+            // The age by the server's clock, the one the producers stamp FECHA with.
+            orderedRows(SqlSelect(kTable, QStringLiteral("TOP 1 ") + kRowColumns + QStringLiteral(",GETDATE() AS AHORA"),
+                                  QStringLiteral("ESTATUS='A'")))};
+}
+
+QString queueListStatement(const QueueFilter& filter) {
+    return withDateFormat(filter, orderedRows(SqlSelect(kTable, kRowColumns, filterCondition(filter))));
+}
+
+QString requeueStatement(const RequeueRequest& request) {
+    const QString lockedRead = QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM ") + kTable +
+                               QStringLiteral(" WITH (UPDLOCK,HOLDLOCK) WHERE ") + namedRows(request);
+    return withDateFormat(request.period, QStringLiteral("BEGIN TRANSACTION\n") + orderedRows(lockedRead) + u'\n' +
+                                              SqlUpdate(kTable, QStringLiteral("ESTATUS='A'"), changedRows(request)) +
+                                              QStringLiteral("\nCOMMIT TRANSACTION"));
+}
+
+QString requeuePreviewStatement(const RequeueRequest& request) {
+    return withDateFormat(request.period, orderedRows(QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM ") +
+                                                      kTable + QStringLiteral(" WHERE ") + namedRows(request)));
+}
+
+QueueAdmin::QueueAdmin(Connection& connection) : query_(connection) {}
+
+QueueStatus QueueAdmin::status() {
+    const QStringList statements = queueStatusStatements();
+    QueueStatus status;
+    open(query_, statements[0]);
+    for (query_.first(); !query_.eof(); query_.next())
+        status.counts.append({query_.field(QStringLiteral("ESTATUS")).asString(),
+                              query_.field(QStringLiteral("TIPODOC")).asString(),
+                              query_.field(QStringLiteral("FILAS")).asInteger()});
+    open(query_, statements[1]);
+    if (!query_.eof()) {
+        status.oldestPending = currentRow(query_);
+        const QDateTime now = wallClock(query_.field(QStringLiteral("AHORA")));
+        if (status.oldestPending->queuedAt.isValid())
+            status.oldestPendingSeconds = status.oldestPending->queuedAt.secsTo(now);
+    }
+    query_.close();
+    return status;
+}
+
+QList<QueueRow> QueueAdmin::list(const QueueFilter& filter) { return rows(queueListStatement(filter)); }
+
+RequeueOutcome QueueAdmin::requeue(const RequeueRequest& request, bool dryRun) {
+    RequeueOutcome outcome;
+    if (dryRun) {
+        outcome.rows = rows(requeuePreviewStatement(request));
+    } else {
+        try {
+            outcome.rows = rows(requeueStatement(request));
+        } catch (const Error&) {
+            // A batch cut short may leave its transaction open, and its lock with it, for as
+            // long as this connection lives. The error that matters is the first one.
+            try {
+                query_.close();
+                query_.setSql(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+                query_.execSql();
+            } catch (const Error&) {
+            }
+            throw;
+        }
+    }
+    for (int identifier : request.identifiers) {
+        const bool found = std::any_of(outcome.rows.cbegin(), outcome.rows.cend(),
+                                       [identifier](const QueueRow& row) { return row.identifier == identifier; });
+        if (!found && !outcome.missing.contains(identifier)) outcome.missing << identifier;
+    }
+    return outcome;
+}
+
+QList<QueueRow> QueueAdmin::rows(const QString& statement) {
+    open(query_, statement);
+    QList<QueueRow> rows;
+    for (query_.first(); !query_.eof(); query_.next()) rows << currentRow(query_);
+    query_.close();
+    return rows;
+}
+
+}  // namespace tresvia

@@ -1,0 +1,93 @@
+// The operator's side of the mail queue DOCUMENTOSEMAIL: how many rows wait, went out or failed,
+// which rows match a filter, and rows put back to pending ("A") so that the service mails them
+// again. Whatever the operator typed reaches SQL only as a literal of the data library.
+#pragma once
+
+#include "data/query.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tresvia {
+
+class Connection;
+
+// Rows by status, type and the day they were queued (FECHA, both days included). An empty or
+// null member does not filter; rows without FECHA match no period.
+struct QueueFilter {
+    QString status;  // "A", "B" or "C"
+    QString type;    // TIPODOC as stored: "E", "LP", "AV", ...
+    QDate from;
+    QDate to;
+};
+
+// One row as read; NULL columns read as empty text, a NULL FECHA as a null date-time.
+struct QueueRow {
+    int identifier = 0;  // CORRELATIVO
+    QDateTime queuedAt;  // FECHA, the server's wall-clock time
+    QString type;
+    QString number;
+    QString status;
+};
+
+struct QueueCount {
+    QString status;
+    QString type;
+    int rows = 0;
+};
+
+struct QueueStatus {
+    QList<QueueCount> counts;  // by status, then type
+    // The pending row the service takes next, and how long it has waited by the server's clock
+    // (unknown when the row has no FECHA).
+    std::optional<QueueRow> oldestPending;
+    std::optional<qint64> oldestPendingSeconds;
+};
+
+// Rows back to pending: those named by number, or every failed ("C") row of a period (and
+// type). A row named by number goes back only when it failed, or when it was sent ("B") and
+// the operator asked for that too.
+struct RequeueRequest {
+    QList<int> identifiers;  // empty: the failed rows of the period
+    QueueFilter period;      // its type and days; its status is always "C"
+    bool includeSent = false;
+};
+
+// The rows as they were before the change (or, in a dry run, as they are), and the numbers
+// asked for that name no row.
+struct RequeueOutcome {
+    QList<QueueRow> rows;
+    QList<int> missing;
+};
+
+// Whether the request sets this row back to pending.
+bool requeues(const RequeueRequest& request, const QueueRow& row);
+
+// The statements, as they are sent. The requeue batch reads the rows it is going to change
+// under an update lock and changes them in the same transaction, so that what it reports is
+// exactly what it changed, whatever the service does meanwhile.
+QStringList queueStatusStatements();
+QString queueListStatement(const QueueFilter& filter);
+QString requeueStatement(const RequeueRequest& request);
+// What a dry run reads instead: the same rows, without locking or changing anything.
+QString requeuePreviewStatement(const RequeueRequest& request);
+
+class QueueAdmin {
+public:
+    explicit QueueAdmin(Connection& connection);
+
+    QueueStatus status();
+    QList<QueueRow> list(const QueueFilter& filter);
+    RequeueOutcome requeue(const RequeueRequest& request, bool dryRun);
+
+private:
+    QList<QueueRow> rows(const QString& statement);
+
+    Query query_;
+};
+
+}  // namespace tresvia

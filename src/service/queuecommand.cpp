@@ -1,0 +1,241 @@
+#include "service/queuecommand.h"
+
+#include "data/connection.h"
+#include "platform/error.h"
+#include "service/servicesettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+
+namespace tresvia {
+namespace {
+
+const QString kPending = QStringLiteral("A");
+const QString kSent = QStringLiteral("B");
+const QString kFailed = QStringLiteral("C");
+
+// A value from the table in one cell of one line: a line break or a control character a
+// producer left in NUMEROD would otherwise break the row or the terminal.
+QString cell(const QString& value) {
+    if (value.isEmpty()) return QStringLiteral("-");
+    QString shown = value;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control) c = u'?';
+    return shown;
+}
+
+QString shownDate(const QDateTime& at) {
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("-");
+}
+
+QString rowsText(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 fila") : QStringLiteral("%1 filas").arg(count);
+}
+
+QString statusName(const QString& status) {
+    if (status == kPending) return QStringLiteral("A pendiente");
+    if (status == kSent) return QStringLiteral("B enviada");
+    if (status == kFailed) return QStringLiteral("C fallida");
+    return cell(status);
+}
+
+// Columns padded to their widest cell; numbers right-aligned so that they line up.
+void printTable(QTextStream& out, const QList<QStringList>& lines, const QList<bool>& rightAligned) {
+    QList<qsizetype> widths(rightAligned.size(), 0);
+    for (const QStringList& line : lines)
+        for (qsizetype i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], line[i].size());
+    for (const QStringList& line : lines) {
+        QStringList padded;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const bool last = i + 1 == line.size();
+            padded << (rightAligned[i] ? line[i].rightJustified(widths[i])
+                                       : last ? line[i] : line[i].leftJustified(widths[i]));
+        }
+        out << padded.join(QStringLiteral("  ")) << '\n';
+    }
+}
+
+void printStatements(QTextStream& out, const QString& heading, const QStringList& statements) {
+    out << heading << '\n';
+    for (const QString& statement : statements) out << statement << '\n';
+}
+
+// "2 h 05 min": the two largest units are what an operator reads a wait by.
+QString ageText(qint64 seconds) {
+    if (seconds < 60) return QStringLiteral("%1 s").arg(seconds);
+    const auto two = [](qint64 big, qint64 small, const char* bigUnit, const char* smallUnit) {
+        return QStringLiteral("%1 %2 %3 %4").arg(big).arg(QLatin1String(bigUnit)).arg(small, 2, 10, QLatin1Char('0')).arg(QLatin1String(smallUnit));
+    };
+    if (seconds < 3600) return two(seconds / 60, seconds % 60, "min", "s");
+    if (seconds < 86400) return two(seconds / 3600, seconds % 3600 / 60, "h", "min");
+    return two(seconds / 86400, seconds % 86400 / 3600, "d", "h");
+}
+
+void printStatus(QTextStream& out, const QueueStatus& status) {
+    if (status.counts.isEmpty()) {
+        out << QStringLiteral("La cola DOCUMENTOSEMAIL no tiene filas") << '\n';
+        return;
+    }
+    // One line per type, one column per status: the figures an operator compares.
+    const QStringList statuses{kPending, kSent, kFailed};
+    QMap<QString, QList<int>> byType;
+    QList<int> totals(statuses.size() + 1, 0);
+    for (const QueueCount& count : status.counts) {
+        QList<int>& line = byType[cell(count.type)];
+        line.resize(statuses.size() + 1);
+        const qsizetype column = statuses.contains(count.status) ? statuses.indexOf(count.status) : statuses.size();
+        line[column] += count.rows;
+        totals[column] += count.rows;
+    }
+    QList<QStringList> lines{{QStringLiteral("Tipo"), QStringLiteral("Pendientes (A)"), QStringLiteral("Enviadas (B)"),
+                              QStringLiteral("Fallidas (C)"), QStringLiteral("Otro estado")}};
+    const auto figures = [](const QString& label, const QList<int>& counts) {
+        QStringList line{label};
+        for (int count : counts) line << QString::number(count);
+        return line;
+    };
+    for (auto it = byType.cbegin(); it != byType.cend(); ++it) lines << figures(it.key(), it.value());
+    lines << figures(QStringLiteral("Total"), totals);
+    printTable(out, lines, {false, true, true, true, true});
+
+    if (!status.oldestPending) {
+        out << QStringLiteral("No hay filas pendientes") << '\n';
+        return;
+    }
+    const QueueRow& row = *status.oldestPending;
+    out << QStringLiteral("Pendiente más antigua: fila %1 (%2 %3)").arg(row.identifier).arg(cell(row.type), cell(row.number));
+    if (!row.queuedAt.isValid())
+        out << QStringLiteral(", sin fecha de ingreso");
+    else if (status.oldestPendingSeconds && *status.oldestPendingSeconds >= 0)
+        out << QStringLiteral(", en cola desde %1 (hace %2)").arg(shownDate(row.queuedAt), ageText(*status.oldestPendingSeconds));
+    else
+        out << QStringLiteral(", en cola desde %1").arg(shownDate(row.queuedAt));
+    out << '\n';
+}
+
+void printRows(QTextStream& out, const QList<QueueRow>& rows) {
+    if (!rows.isEmpty()) {
+        QList<QStringList> lines{{QStringLiteral("Fila"), QStringLiteral("Fecha"), QStringLiteral("Tipo"),
+                                  QStringLiteral("Número"), QStringLiteral("Estado")}};
+        for (const QueueRow& row : rows)
+            lines << QStringList{QString::number(row.identifier), shownDate(row.queuedAt), cell(row.type),
+                                 cell(row.number), statusName(row.status)};
+        printTable(out, lines, {true, false, false, false, false});
+    }
+    out << rowsText(rows.size()) << '\n';
+}
+
+QString rowTitle(const QueueRow& row) {
+    return QStringLiteral("Fila %1 (%2 %3, %4)")
+        .arg(row.identifier)
+        .arg(cell(row.type), cell(row.number),
+             row.queuedAt.isValid() ? shownDate(row.queuedAt) : QStringLiteral("sin fecha"));
+}
+
+// Each row named and what became of it, then the count; false when a row named was not put
+// back to pending and is not pending already.
+bool printRequeue(QTextStream& out, const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun) {
+    bool complete = outcome.missing.isEmpty();
+    qsizetype requeued = 0;
+    for (const QueueRow& row : outcome.rows) {
+        out << rowTitle(row) << QStringLiteral(": ");
+        if (requeues(request, row)) {
+            ++requeued;
+            out << (dryRun ? QStringLiteral("pasaría de %1 a A") : QStringLiteral("de %1 a A")).arg(row.status);
+        } else if (row.status == kPending) {
+            out << QStringLiteral("ya está pendiente (A)");
+        } else {
+            complete = false;
+            if (row.status == kSent)
+                out << QStringLiteral("no vuelve a la cola: ya fue enviada (B); --include-sent la envía de nuevo");
+            else
+                out << QStringLiteral("no vuelve a la cola: su estado es '%1', no C").arg(cell(row.status));
+        }
+        out << '\n';
+    }
+    for (int identifier : outcome.missing) out << QStringLiteral("Fila %1: no existe").arg(identifier) << '\n';
+    const bool one = requeued == 1;
+    if (dryRun)
+        out << (one ? QStringLiteral("1 fila volvería a la cola (A); --dry-run: nada ha cambiado")
+                    : QStringLiteral("%1 filas volverían a la cola (A); --dry-run: nada ha cambiado").arg(requeued))
+            << '\n';
+    else
+        out << (one ? QStringLiteral("1 fila vuelve a la cola (A)") : QStringLiteral("%1 filas vuelven a la cola (A)").arg(requeued))
+            << '\n';
+    return complete;
+}
+
+QStringList statementsOf(const QueueCommand& command) {
+    switch (command.kind) {
+    case QueueCommand::Kind::Status:
+        return queueStatusStatements();
+    case QueueCommand::Kind::List:
+        return {queueListStatement(command.filter)};
+    case QueueCommand::Kind::Requeue:
+        break;
+    }
+    return {requeueStatement(command.requeue)};
+}
+
+// The database of the service's settings, through the service's own connection code.
+void connect(const QString& iniPath, Connection& connection, QTextStream& err) {
+    QFile file(iniPath);
+    if (!QFileInfo::exists(iniPath))
+        throw Error(QStringLiteral("No existe el archivo de configuración ") + iniPath);
+    // Unreadable, it would read as empty and every key take its default: say why instead.
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("No se puede leer %1: %2 (ejecute la orden como el usuario del servicio)")
+                        .arg(iniPath, file.errorString()));
+    const ServiceSettings settings = readServiceSettings(iniPath);
+    for (const QString& warning : settings.warnings) err << warning << '\n';
+    openDatabase(connection, settings);
+}
+
+int run(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,
+        QTextStream& err) {
+    const QStringList statements = statementsOf(command);
+    const QString wouldRun = QStringLiteral("-- Sentencia que se ejecutaría (--dry-run, no cambia nada):");
+    if (command.dryRun && command.kind != QueueCommand::Kind::Requeue) {
+        printStatements(out, wouldRun, statements);
+        return 0;
+    }
+    connect(iniPath, connection, err);
+    QueueAdmin admin(connection);
+    switch (command.kind) {
+    case QueueCommand::Kind::Status:
+        if (command.verbose) printStatements(out, QStringLiteral("-- Sentencia ejecutada:"), statements);
+        printStatus(out, admin.status());
+        return 0;
+    case QueueCommand::Kind::List:
+        if (command.verbose) printStatements(out, QStringLiteral("-- Sentencia ejecutada:"), statements);
+        printRows(out, admin.list(command.filter));
+        return 0;
+    case QueueCommand::Kind::Requeue:
+        break;
+    }
+    const RequeueOutcome outcome = admin.requeue(command.requeue, command.dryRun);
+    printStatements(out, command.dryRun ? wouldRun : QStringLiteral("-- Sentencia ejecutada:"), statements);
+    return printRequeue(out, command.requeue, outcome, command.dryRun) ? 0 : 1;
+}
+
+}  // namespace
+
+int runQueueCommand(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,
+                    QTextStream& err) {
+    int status = 1;
+    try {
+        status = run(command, iniPath, connection, out, err);
+    } catch (const std::exception& error) {
+        const auto* own = dynamic_cast<const Error*>(&error);
+        err << (own ? own->message() : QString::fromUtf8(error.what())) << '\n';
+    }
+    // Whatever a failed batch left open ends with the connection.
+    connection.close();
+    out.flush();
+    err.flush();
+    return status;
+}
+
+}  // namespace tresvia

@@ -1,0 +1,74 @@
+// What the tests of the clients, vendors and suppliers files share: a fresh ERP database, the
+// messages recorded (questions answered Yes), a fixed working date, and typing or choosing in a
+// field as a person does, entering it and leaving it.
+#pragma once
+
+#include "context/contextglobals.h"
+#include "masterfiles/masterfileform.h"
+#include "ui/lookuplist.h"
+#include "support/answeringpresenter.h"
+#include "support/connecteddatabase.h"
+
+#include <QLineEdit>
+#include <memory>
+#include <string>
+
+namespace tresvia::test {
+
+class ThirdPartyFormTest : public ConnectedDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedDatabaseTest::SetUp();
+        previous_ = setMessagePresenter(messages);
+        contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2024, 5, 15));
+    }
+    void TearDown() override
+    {
+        setMessagePresenter(previous_);
+        contextGlobals().currentUserCode.clear();
+        ConnectedDatabaseTest::TearDown();
+    }
+
+    template <typename Form>
+    std::unique_ptr<Form> openForm(const QString& code = {}, bool viewOnly = false)
+    {
+        auto form = std::make_unique<Form>(code, viewOnly);
+        form->show();
+        messages->shown.clear();
+        return form;
+    }
+    // The form in maintenance mode with the record on screen and being modified.
+    template <typename Form>
+    std::unique_ptr<Form> modify(const QString& code)
+    {
+        auto form = openForm<Form>();
+        form->edBuscar->setText(code);
+        form->BtnFindClick();
+        EXPECT_EQ(form->Edit1->text(), code);
+        form->ModBtnClick();
+        return form;
+    }
+
+    static void type(TfmArchiv& form, QLineEdit* edit, const QString& text)
+    {
+        form.edEnter(edit);
+        edit->setText(text);
+        form.edExit(edit);
+    }
+    static void choose(TfmArchiv& form, LookupList* list, int key)
+    {
+        form.edEnter(list);
+        list->setKey(key);
+        form.edExit(list);
+    }
+
+    std::string scalar(const std::string& query) { return db.scalar(query); }
+
+    std::shared_ptr<AnsweringPresenter> messages = std::make_shared<AnsweringPresenter>();
+
+private:
+    std::shared_ptr<MessagePresenter> previous_;
+};
+
+}  // namespace tresvia::test

@@ -1,0 +1,285 @@
+// The operator's queue commands against the SQL Server stand-in: what status counts, which rows
+// a filter finds, which rows requeue changes, and what the commands print and return.
+#include "service/queueadmin.h"
+#include "service/queuecommand.h"
+
+#include "data/connection.h"
+#include "platform/windows1252.h"
+#include "support/qstringprinting.h"
+#include "support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+using tresvia::test::TestDatabase;
+
+namespace {
+
+// Dated around the period 2026-12-01 to 2026-12-03, its first and last instants included.
+const char kQueue[] =
+    "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
+    "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
+    "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-11-30 23:59:59.997','E','00000100','C')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-01 00:00:00','E','00000101','C')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-02 11:00:00','LP','01_3','C')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-03 23:59:59.997','AV','01','C')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-04 00:00:00','E','00000104','C')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-02 09:00:00','E','00000106','B')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (NULL,'XX','1','C')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-05 08:00:00','E','00000108','A')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-06 00:00:00','LP','02_1','A')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-02 10:00:00','E','00000110',NULL)\n";
+
+const QDate kFirst(2026, 12, 1);
+const QDate kLast(2026, 12, 3);
+
+QueueCommand commandOf(QueueCommand::Kind kind, bool dryRun = false) {
+    QueueCommand command;
+    command.kind = kind;
+    command.dryRun = dryRun;
+    return command;
+}
+
+QList<int> identifiers(const QList<QueueRow>& rows) {
+    QList<int> identifiers;
+    for (const QueueRow& row : rows) identifiers << row.identifier;
+    return identifiers;
+}
+
+class QueueAdminTest : public testing::Test {
+protected:
+    void SetUp() override {
+        db.execute(kQueue);
+        connection.setConnectionString(db.adoConnectionString());
+        ASSERT_TRUE(base.isValid());
+    }
+
+    // Every row's status, in queue order: what a command must or must not have changed.
+    std::string statuses() {
+        std::string all;
+        for (int identifier = 1; identifier <= 10; ++identifier) {
+            const std::string status =
+                db.scalar("SELECT ISNULL(ESTATUS,'-') FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=" + std::to_string(identifier));
+            all += status.empty() ? "?" : status;
+        }
+        return all;
+    }
+
+    // The service's settings file, pointing at the test database.
+    QString settingsFile(const QString& server) {
+        const QString path = QDir(base.path()).filePath("CONTROL.INI");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(toWindows1252(QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
+                                     .arg(server, db.user(), db.password(), db.databaseName())));
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+
+    struct Run {
+        int exitCode;
+        QString out;
+        QString err;
+    };
+    Run run(const QueueCommand& command, const QString& iniPath) {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int exitCode = runQueueCommand(command, iniPath, connection, outStream, errStream);
+        return {exitCode, out, err};
+    }
+    Run run(const QueueCommand& command) { return run(command, settingsFile(db.server())); }
+
+    TestDatabase db;
+    Connection connection;
+    QTemporaryDir base;
+};
+
+TEST_F(QueueAdminTest, StatusCountsByStatusAndTypeAndAgesTheNextPendingRowByTheServersClock) {
+    // Pending rows: the lowest number is the one the service takes next, however it is dated.
+    db.execute("UPDATE DOCUMENTOSEMAIL SET FECHA=DATEADD(minute,-90,GETDATE()) WHERE CORRELATIVO=8");
+    QueueAdmin admin(connection);
+    const QueueStatus status = admin.status();
+    QStringList counts;
+    for (const QueueCount& count : status.counts) counts << QStringLiteral("%1 %2 %3").arg(count.status, count.type).arg(count.rows);
+    EXPECT_EQ(counts, QStringList({" E 1", "A E 1", "A LP 1", "B E 1", "C AV 1", "C E 3", "C LP 1", "C XX 1"}));
+    ASSERT_TRUE(status.oldestPending);
+    EXPECT_EQ(status.oldestPending->identifier, 8);
+    EXPECT_EQ(status.oldestPending->number, "00000108");
+    ASSERT_TRUE(status.oldestPendingSeconds);
+    EXPECT_GE(*status.oldestPendingSeconds, 90 * 60);
+    EXPECT_LT(*status.oldestPendingSeconds, 91 * 60);
+
+    const Run printed = run(commandOf(QueueCommand::Kind::Status));
+    EXPECT_EQ(printed.exitCode, 0) << qPrintable(printed.err);
+    EXPECT_EQ(printed.out,
+              "Tipo   Pendientes (A)  Enviadas (B)  Fallidas (C)  Otro estado\n"
+              "AV                  0             0             1            0\n"
+              "E                   1             1             3            1\n"
+              "LP                  1             0             1            0\n"
+              "XX                  0             0             1            0\n"
+              "Total               2             1             6            1\n"
+              "Pendiente más antigua: fila 8 (E 00000108), en cola desde " +
+                  status.oldestPending->queuedAt.toString("yyyy-MM-dd HH:mm:ss") + " (hace 1 h 30 min)\n");
+
+    // A pending row without FECHA has no age; a queue without pending rows has no oldest one.
+    db.execute("UPDATE DOCUMENTOSEMAIL SET FECHA=NULL WHERE CORRELATIVO=8");
+    EXPECT_FALSE(admin.status().oldestPendingSeconds);
+    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.endsWith("fila 8 (E 00000108), sin fecha de ingreso\n"));
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE ESTATUS='A'");
+    EXPECT_FALSE(admin.status().oldestPending);
+    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.endsWith("\nNo hay filas pendientes\n"));
+    db.execute("DELETE FROM DOCUMENTOSEMAIL");
+    EXPECT_EQ(run(commandOf(QueueCommand::Kind::Status)).out, "La cola DOCUMENTOSEMAIL no tiene filas\n");
+}
+
+TEST_F(QueueAdminTest, ListFindsTheRowsOfEveryFilter) {
+    struct Case {
+        const char* name;
+        QueueFilter filter;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {"everything", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"failed", {"C", "", {}, {}}, {1, 2, 3, 4, 5, 7}},
+        {"orders", {"", "E", {}, {}}, {1, 2, 5, 6, 8, 10}},
+        // The period's first and last instants are in it; rows without FECHA in none.
+        {"period", {"", "", kFirst, kLast}, {2, 3, 4, 6, 10}},
+        {"failed in the period", {"C", "", kFirst, kLast}, {2, 3, 4}},
+        {"up to a day", {"", "", {}, QDate(2026, 11, 30)}, {1}},
+        {"from a day", {"", "", QDate(2026, 12, 4), {}}, {5, 8, 9}},
+        {"pending price lists", {"A", "LP", {}, {}}, {9}},
+        {"a quote stays in its literal", {"", "E'", {}, {}}, {}},
+    };
+    QueueAdmin admin(connection);
+    for (const Case& c : cases) EXPECT_EQ(identifiers(admin.list(c.filter)), c.rows) << c.name;
+
+    QueueCommand command = commandOf(QueueCommand::Kind::List);
+    command.filter = {"C", "", kFirst, kLast};
+    command.verbose = true;
+    const Run printed = run(command);
+    EXPECT_EQ(printed.exitCode, 0) << qPrintable(printed.err);
+    EXPECT_EQ(printed.out,
+              "-- Sentencia ejecutada:\n"
+              "SET DATEFORMAT YMD\n"
+              "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS FROM DOCUMENTOSEMAIL WITH (NOLOCK) WHERE (ESTATUS='C') "
+              "And (FECHA>='2026-12-01') And (FECHA<='2026-12-03 23:59:59.998') ORDER BY CORRELATIVO\n"
+              "Fila  Fecha                Tipo  Número    Estado\n"
+              "   2  2026-12-01 00:00:00  E     00000101  C fallida\n"
+              "   3  2026-12-02 11:00:00  LP    01_3      C fallida\n"
+              "   4  2026-12-03 23:59:59  AV    01        C fallida\n"
+              "3 filas\n");
+    // A number with a line break still takes one line.
+    db.execute("UPDATE DOCUMENTOSEMAIL SET NUMEROD='01'+CHAR(10)+'2', ESTATUS='X' WHERE CORRELATIVO=7");
+    command.filter = {"X", "", {}, {}};
+    command.verbose = false;
+    EXPECT_EQ(run(command).out,
+              "Fila  Fecha  Tipo  Número  Estado\n"
+              "   7  -      XX    01?2    X\n"
+              "1 fila\n");
+}
+
+TEST_F(QueueAdminTest, RequeueByNumberTakesBackFailedRowsAndSentOnesOnlyWhenAsked) {
+    QueueAdmin admin(connection);
+    const RequeueOutcome outcome = admin.requeue({{2, 6, 8, 10, 99}, {}, false}, false);
+    EXPECT_EQ(identifiers(outcome.rows), QList<int>({2, 6, 8, 10}));
+    EXPECT_EQ(outcome.rows[0].status, "C");  // as it was before
+    EXPECT_EQ(outcome.missing, QList<int>({99}));
+    EXPECT_EQ(statuses(), "CACCCBCAA-");
+
+    EXPECT_EQ(identifiers(admin.requeue({{6, 7}, {}, true}, false).rows), QList<int>({6, 7}));
+    EXPECT_EQ(statuses(), "CACCCAAAA-");
+
+    // What the operator reads, and the exit status that says not everything named went back.
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE CORRELATIVO=6");
+    QueueCommand command = commandOf(QueueCommand::Kind::Requeue);
+    command.requeue = {{1, 6, 8, 10, 99}, {}, false};
+    const Run printed = run(command);
+    EXPECT_EQ(printed.exitCode, 1);
+    EXPECT_EQ(printed.out,
+              "-- Sentencia ejecutada:\n"
+              "BEGIN TRANSACTION\n"
+              "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS FROM DOCUMENTOSEMAIL WITH (UPDLOCK,HOLDLOCK) WHERE "
+              "CORRELATIVO IN (1,6,8,10,99) ORDER BY CORRELATIVO\n"
+              "UPDATE DOCUMENTOSEMAIL WITH (ROWLOCK) SET ESTATUS='A' WHERE (CORRELATIVO IN (1,6,8,10,99)) And (ESTATUS='C')\n"
+              "COMMIT TRANSACTION\n"
+              "Fila 1 (E 00000100, 2026-11-30 23:59:59): de C a A\n"
+              "Fila 6 (E 00000106, 2026-12-02 09:00:00): no vuelve a la cola: ya fue enviada (B); --include-sent la "
+              "envía de nuevo\n"
+              "Fila 8 (E 00000108, 2026-12-05 08:00:00): ya está pendiente (A)\n"
+              "Fila 10 (E 00000110, 2026-12-02 10:00:00): no vuelve a la cola: su estado es '-', no C\n"
+              "Fila 99: no existe\n"
+              "1 fila vuelve a la cola (A)\n");
+    EXPECT_EQ(statuses(), "AACCCBAAA-");
+    // Rows already pending are no failure: the queue is as asked.
+    command.requeue = {{1, 8}, {}, false};
+    EXPECT_EQ(run(command).exitCode, 0);
+}
+
+TEST_F(QueueAdminTest, RequeueByPeriodTakesBackOnlyTheFailedRowsOfThePeriodAndType) {
+    QueueAdmin admin(connection);
+    EXPECT_EQ(identifiers(admin.requeue({{}, {"", "LP", kFirst, kLast}, false}, false).rows), QList<int>({3}));
+    EXPECT_EQ(statuses(), "CCACCBCAA-");
+
+    QueueCommand command = commandOf(QueueCommand::Kind::Requeue);
+    command.requeue = {{}, {"", "", kFirst, kLast}, false};
+    const Run printed = run(command);
+    EXPECT_EQ(printed.exitCode, 0) << qPrintable(printed.err);
+    EXPECT_TRUE(printed.out.endsWith("Fila 2 (E 00000101, 2026-12-01 00:00:00): de C a A\n"
+                                     "Fila 4 (AV 01, 2026-12-03 23:59:59): de C a A\n"
+                                     "2 filas vuelven a la cola (A)\n"))
+        << qPrintable(printed.out);
+    EXPECT_EQ(statuses(), "CAAACBCAA-");
+    EXPECT_TRUE(run(command).out.endsWith("\n0 filas vuelven a la cola (A)\n"));
+}
+
+TEST_F(QueueAdminTest, ADryRunChangesNothingAndShowsWhatWouldChange) {
+    const std::string before = statuses();
+    QueueCommand command = commandOf(QueueCommand::Kind::Requeue);
+    command.dryRun = true;
+    command.requeue = {{}, {"", "", kFirst, kLast}, false};
+    const Run period = run(command);
+    EXPECT_EQ(period.exitCode, 0) << qPrintable(period.err);
+    EXPECT_TRUE(period.out.startsWith("-- Sentencia que se ejecutaría (--dry-run, no cambia nada):\n"
+                                      "SET DATEFORMAT YMD\nBEGIN TRANSACTION\n"))
+        << qPrintable(period.out);
+    EXPECT_TRUE(period.out.endsWith("Fila 4 (AV 01, 2026-12-03 23:59:59): pasaría de C a A\n"
+                                    "3 filas volverían a la cola (A); --dry-run: nada ha cambiado\n"))
+        << qPrintable(period.out);
+
+    command.requeue = {{6, 99}, {}, true};
+    const Run numbers = run(command);
+    EXPECT_EQ(numbers.exitCode, 1);  // as the real run would end: row 99 does not exist
+    EXPECT_TRUE(numbers.out.contains("Fila 6 (E 00000106, 2026-12-02 09:00:00): pasaría de B a A\nFila 99: no existe\n"))
+        << qPrintable(numbers.out);
+    EXPECT_EQ(statuses(), before);
+
+    // status and list only show their statements: they reach no database, not even through
+    // settings that do not exist.
+    const Run status = run(commandOf(QueueCommand::Kind::Status, true), QDir(base.path()).filePath("none/CONTROL.INI"));
+    EXPECT_EQ(status.exitCode, 0) << qPrintable(status.err);
+    EXPECT_EQ(status.out, "-- Sentencia que se ejecutaría (--dry-run, no cambia nada):\n" +
+                              queueStatusStatements().join(u'\n') + u'\n');
+}
+
+TEST_F(QueueAdminTest, SettingsOrADatabaseThatFailEndWithTheirMessage) {
+    const Run missing = run(commandOf(QueueCommand::Kind::Status), QDir(base.path()).filePath("none/CONTROL.INI"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "No existe el archivo de configuración " + QDir(base.path()).filePath("none/CONTROL.INI") + u'\n');
+
+    QueueCommand command = commandOf(QueueCommand::Kind::Requeue);
+    command.requeue = {{2}, {}, false};
+    const Run unreachable = run(command, settingsFile("127.0.0.1,1"));
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_TRUE(unreachable.err.startsWith("No se pudo conectar con el servidor 127.0.0.1,1")) << qPrintable(unreachable.err);
+    EXPECT_TRUE(unreachable.out.isEmpty()) << qPrintable(unreachable.out);
+    EXPECT_EQ(statuses(), "CCCCCBCAA-");
+}
+
+}  // namespace
