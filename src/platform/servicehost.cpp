@@ -67,43 +67,38 @@ bool ServiceHost::notifiesSystemd() const {
     return mode_ == Mode::Systemd && socket && *socket;
 }
 
-void ServiceHost::notifyStatus(const QByteArray& before) {
-    if (mode_ != Mode::Systemd) return;
-    std::lock_guard lock(statusMutex_);
+// With the status held, so that the lines of two threads reach systemd in the order they were made.
+void ServiceHost::sendStatus(const QByteArray& before) {
     const QString line = activity_.isEmpty() ? state_ : state_ + QStringLiteral(". ") + activity_;
     notify(QByteArray(before + "STATUS=" + line.toUtf8()).constData());
 }
 
+void ServiceHost::showState(const QString& state, const QByteArray& before) {
+    std::lock_guard lock(statusMutex_);
+    state_ = state;
+    sendStatus(before);
+}
+
 void ServiceHost::reportState(ServiceState state) {
-    {
-        std::lock_guard lock(statusMutex_);
-        state_ = stateText(state);
-    }
     if (mode_ == Mode::Systemd)
-        notifyStatus();
+        showState(stateText(state));
     else
         std::fprintf(stderr, "Estado: %s\n", stateText(state).toUtf8().constData());
 }
 
 void ServiceHost::reportActivity(const QString& activity) {
-    {
-        std::lock_guard lock(statusMutex_);
-        // Every assignment is a line of its own: a line break must not start another one.
-        QString line = activity;
-        for (QChar& c : line)
-            if (c.category() == QChar::Other_Control) c = u' ';
-        if (line == activity_) return;
-        activity_ = line;
-    }
-    notifyStatus();
+    std::lock_guard lock(statusMutex_);
+    // Every assignment is a line of its own: a line break must not start another one.
+    QString line = activity;
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    if (line == activity_) return;
+    activity_ = line;
+    sendStatus();
 }
 
 int ServiceHost::run(ServiceControl& control, const std::function<int()>& work) {
-    {
-        std::lock_guard lock(statusMutex_);
-        state_ = stateText(ServiceState::Running);
-    }
-    notifyStatus("READY=1\n");
+    showState(stateText(ServiceState::Running), "READY=1\n");
     int result = 1;
     std::thread worker([&] {
         result = work();
@@ -127,13 +122,7 @@ int ServiceHost::run(ServiceControl& control, const std::function<int()>& work) 
         switch (info.ssi_signo) {
         case SIGTERM:
         case SIGINT:
-            if (!stopping) {
-                {
-                    std::lock_guard lock(statusMutex_);
-                    state_ = QStringLiteral("Deteniéndose");
-                }
-                notifyStatus("STOPPING=1\n");
-            }
+            if (!stopping) showState(QStringLiteral("Deteniéndose"), "STOPPING=1\n");
             stopping = true;
             control.post(ControlRequest::Stop);
             break;

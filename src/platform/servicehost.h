@@ -6,6 +6,7 @@
 
 #include "platform/servicecontrol.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -37,8 +38,9 @@ public:
 
 private:
     void notify(const char* message);
-    // Sends the status line, after the assignments given, when systemd listens.
-    void notifyStatus(const QByteArray& before = {});
+    // The status line is the state, then the activity; before holds assignments sent with it.
+    void showState(const QString& state, const QByteArray& before = {});
+    void sendStatus(const QByteArray& before = {});
 
     Mode mode_;
     std::mutex statusMutex_;  // the worker reports activity while the main thread reports a stop
