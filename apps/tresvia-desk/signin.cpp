@@ -1,6 +1,7 @@
 #include "signin.h"
 
 #include "context/contextglobals.h"
+#include "context/parametermemoryloader.h"
 #include "context/useridentification.h"
 #include "context/userprofile.h"
 #include "data/databaseerror.h"
@@ -22,6 +23,8 @@ std::optional<QString> SignIn(const QString& userCode, const QString& password)
         QString code = user->userCode.trimmed();
         if (!LoadUserProfile(code))
             return WrongCredentialsMessage();  // the row went away between the two reads
+        // The forms ask the memory, never the store: it is prepared for this user before any opens.
+        PrepareParameterMemory(code);
         contextGlobals().currentUserCode = code;
         setDefaultUserCode(code);
         return std::nullopt;

@@ -116,6 +116,12 @@ const DefaultRule* findRule(int module, int parameter) {
 
 }  // namespace
 
+std::vector<std::pair<int, int>> ModulesWithDefaults() {
+    std::vector<std::pair<int, int>> modules;
+    for (const DefaultGroup& group : defaultGroups()) modules.push_back(group.modules);
+    return modules;
+}
+
 Parameter ApplyParameterDefaults(int module, int parameter) {
     Parameter result;
     if (parameter == 0) return result;

@@ -1,6 +1,7 @@
 // The parameter memory: the ERP's parameters answered from a list of text lines prepared in
-// advance by a hosting program, without touching the database. Nothing in this system prepares
-// it, so every look-up shows that the parameters were not loaded and counts as inactive.
+// advance by a hosting program, without touching the database. The desktop program prepares it
+// at sign-in (parametermemoryloader.h); in a program that does not, every look-up shows that the
+// parameters were not loaded and counts as inactive.
 //
 // Fields within a line are separated by the character 254 (þ), each trimmed; a missing field is
 // empty. Lines are told apart by their first two characters:

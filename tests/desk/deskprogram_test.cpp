@@ -6,6 +6,7 @@
 #include "data/fmdatam.h"
 #include "deskwindow.h"
 #include "lookups/sqInfMul.h"
+#include "masterfiles/masterfileform.h"
 #include "signindialog.h"
 #include "support/qstringprinting.h"
 #include "support/recordingpresenter.h"
@@ -235,6 +236,35 @@ TEST_F(DeskTest, ALostDatabaseIsReportedBeforeAFormOpens)
     EXPECT_TRUE(shown().back().text.startsWith(QStringLiteral("No se pudo conectar con el servidor 127.0.0.1,")))
         << shown().back().text.toStdString();
     EXPECT_TRUE(window_->isVisible());
+}
+
+// Signing in prepares the parameter memory, so the master files open without saying that the
+// parameters were not loaded, and may delete as the stored parameters allow.
+TEST_F(DeskTest, SignedInTheMasterFilesFindTheirParametersPrepared)
+{
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) "
+               "VALUES ('_N_03', 901, 25, 0, 1, 0)");
+    start_.commandLine.userCode = QStringLiteral("CAJERO");
+    typedSecret_ = QStringLiteral("caja3");
+    bool failed = true;
+    window_ = startDesk(start_, failed);
+    ASSERT_TRUE(window_);
+    window_->show();
+
+    const std::pair<const char*, bool> files[] = {{"clientes", true}, {"vendedores", true}, {"proveedores", false}};
+    for (const auto& [name, deletes] : files) {
+        SCOPED_TRACE(name);
+        bool deleteAllowed = !deletes;
+        EXPECT_FALSE(inModal<TfmArchiv>([&] { window_->openEntry(window_->entry(QString::fromLatin1(name))); },
+                                        [&](TfmArchiv& form) {
+                                            deleteAllowed = form.DeleteAllowed;
+                                            form.reject();
+                                        })
+                         .isEmpty());
+        EXPECT_EQ(deleteAllowed, deletes);
+    }
+    for (const test::ShownMessage& message : shown())
+        ADD_FAILURE() << message.text.toStdString();
 }
 
 // The program itself, as a script runs it: offscreen, the password as a systemd credential.
