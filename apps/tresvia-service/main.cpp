@@ -15,6 +15,8 @@
 #include "service/servicecommandline.h"
 #include "service/servicetresvia.h"
 
+#include "queuemonitor.h"
+
 #include <QDir>
 #include <QStringList>
 #include <QTextStream>
@@ -47,8 +49,8 @@ DocumentProducers documentProducers(TServiceTresvia& service, const QString& pdf
     return producers;
 }
 
-// One pass of the mail queue on the service's query, log and settings.
-bool queuePass(TServiceTresvia& service) {
+// One pass of the mail queue on the service's query, log and settings, told to whoever watches.
+bool queuePass(TServiceTresvia& service, QueueMonitor& monitor) {
     const QString pdfFolder = QDir(service.BasePath).filePath(QStringLiteral("PDF"));
     QueueContext context{service.EXEC,
                          [&service](const QString& line) { service.WriteLog(line); },
@@ -61,8 +63,11 @@ bool queuePass(TServiceTresvia& service) {
                          service.CurrentNumber,
                          documentProducers(service, pdfFolder),
                          service.ClaimRows,
-                         service.DatabaseName};
-    return ProcessQueue(context);
+                         service.DatabaseName,
+                         monitor.metrics(service.MetricsFile)};
+    const bool changed = ProcessQueue(context);
+    monitor.passEnded(service.MetricsFile);
+    return changed;
 }
 
 int installOrUninstall(const ServiceCommandLine& commandLine) {
@@ -105,12 +110,16 @@ int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     setProgramFolder(QDir(baseFolder).absolutePath());
     InitContext();
     ServiceControl control([&host](ServiceState state) { host.reportState(state); });
-    TServiceTresvia service(fmDataM().SrvConnection, control, queuePass);
+    QueueMonitor monitor(host.notifiesSystemd() ? [&host](const QString& activity) { host.reportActivity(activity); }
+                                                : std::function<void(const QString&)>());
+    TServiceTresvia service(fmDataM().SrvConnection, control,
+                            [&monitor](TServiceTresvia& service) { return queuePass(service, monitor); });
     service.setBaseFolder(baseFolder);
     service.setDrain(commandLine.drain);
     // The library's message boxes become log lines: nobody is there to press a button.
     setMessagePresenter(std::make_shared<LogMessagePresenter>([&service](const QString& line) { service.WriteLog(line); }));
     const int exitCode = host.run(control, [&service] { return service.ServiceExecute() ? 0 : 1; });
+    monitor.runEnded(service.MetricsFile);
     setMessagePresenter(nullptr);  // it writes into this service's log
     return exitCode;
 }

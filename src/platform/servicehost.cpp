@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -61,16 +62,43 @@ void ServiceHost::notify(const char* message) {
     if (mode_ == Mode::Systemd) sd_notify(0, message);
 }
 
+bool ServiceHost::notifiesSystemd() const {
+    const char* socket = std::getenv("NOTIFY_SOCKET");
+    return mode_ == Mode::Systemd && socket && *socket;
+}
+
+// With the status held, so that the lines of two threads reach systemd in the order they were made.
+void ServiceHost::sendStatus(const QByteArray& before) {
+    const QString line = activity_.isEmpty() ? state_ : state_ + QStringLiteral(". ") + activity_;
+    notify(QByteArray(before + "STATUS=" + line.toUtf8()).constData());
+}
+
+void ServiceHost::showState(const QString& state, const QByteArray& before) {
+    std::lock_guard lock(statusMutex_);
+    state_ = state;
+    sendStatus(before);
+}
+
 void ServiceHost::reportState(ServiceState state) {
-    const QByteArray text = stateText(state).toUtf8();
     if (mode_ == Mode::Systemd)
-        notify(QByteArray("STATUS=" + text).constData());
+        showState(stateText(state));
     else
-        std::fprintf(stderr, "Estado: %s\n", text.constData());
+        std::fprintf(stderr, "Estado: %s\n", stateText(state).toUtf8().constData());
+}
+
+void ServiceHost::reportActivity(const QString& activity) {
+    std::lock_guard lock(statusMutex_);
+    // Every assignment is a line of its own: a line break must not start another one.
+    QString line = activity;
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    if (line == activity_) return;
+    activity_ = line;
+    sendStatus();
 }
 
 int ServiceHost::run(ServiceControl& control, const std::function<int()>& work) {
-    notify(QByteArray("READY=1\nSTATUS=" + stateText(ServiceState::Running).toUtf8()).constData());
+    showState(stateText(ServiceState::Running), "READY=1\n");
     int result = 1;
     std::thread worker([&] {
         result = work();
@@ -94,7 +122,7 @@ int ServiceHost::run(ServiceControl& control, const std::function<int()>& work) 
         switch (info.ssi_signo) {
         case SIGTERM:
         case SIGINT:
-            if (!stopping) notify("STOPPING=1\nSTATUS=Deteniéndose");
+            if (!stopping) showState(QStringLiteral("Deteniéndose"), "STOPPING=1\n");
             stopping = true;
             control.post(ControlRequest::Stop);
             break;

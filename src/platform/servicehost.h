@@ -1,11 +1,15 @@
 // Hosts the service on Linux: the main thread turns signals into control requests for the
 // worker (SIGTERM and SIGINT stop, SIGUSR1 pauses, SIGUSR2 continues) and keeps systemd told
-// of the service's state (ready, stopping, and the state on the status line).
+// of the service's state (ready, stopping, and on the status line the state followed by what
+// the service has done).
 #pragma once
 
 #include "platform/servicecontrol.h"
 
+#include <QByteArray>
+#include <QString>
 #include <functional>
+#include <mutex>
 
 namespace tresvia {
 
@@ -22,6 +26,11 @@ public:
 
     // On the status line for systemd; on standard error in a console run.
     void reportState(ServiceState state);
+    // What the service has done, one line after the state on systemd's status line; a console
+    // run keeps standard error for the state. Any thread.
+    void reportActivity(const QString& activity);
+    // Whether systemd listens: only then is there a status line to keep up to date.
+    bool notifiesSystemd() const;
 
     // Runs work on a worker thread and hands the signals that arrive meanwhile to control;
     // returns what work returns once it has.
@@ -29,8 +38,14 @@ public:
 
 private:
     void notify(const char* message);
+    // The status line is the state, then the activity; before holds assignments sent with it.
+    void showState(const QString& state, const QByteArray& before = {});
+    void sendStatus(const QByteArray& before = {});
 
     Mode mode_;
+    std::mutex statusMutex_;  // the worker reports activity while the main thread reports a stop
+    QString state_;
+    QString activity_;
     int signalFd_ = -1;
     int doneRead_ = -1;
     int doneWrite_ = -1;

@@ -6,6 +6,7 @@
 #include "queue/documentfile.h"
 #include "queue/mailheaders.h"
 #include "queue/mailmessage.h"
+#include "queue/queuemetrics.h"
 #include "queue/smtpdelivery.h"
 
 #include <QDateTime>
@@ -22,6 +23,9 @@ const QString kUnclaimedPendingRow = QStringLiteral(
     "SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' AND "
     "APPLOCK_TEST('public','DOCUMENTOSEMAIL '+CONVERT(VARCHAR(12),CORRELATIVO),'Exclusive','Session')=1 "
     "ORDER BY CORRELATIVO");
+// A gauge for whoever watches the queue: a row read while the producer writes it counts as well.
+const QString kPendingCount =
+    QStringLiteral("SELECT COUNT(*) AS PENDIENTES FROM DOCUMENTOSEMAIL WITH (NOLOCK) WHERE ESTATUS='A'");
 const QString kSeparator(36, u'*');
 
 const QString kOrder = QStringLiteral("E");
@@ -91,6 +95,20 @@ void runStatement(Query& query, const QString& sql) {
     query.close();
     query.setSql(sql);
     query.execSql();
+}
+
+// Runs work and tells the metrics how long it took, also when it failed.
+template <typename Work>
+void timed(QueueMetrics* metrics, void (QueueMetrics::*record)(double), Work&& work) {
+    if (!metrics) return work();
+    const auto started = metrics->now();
+    struct Record {
+        QueueMetrics* metrics;
+        void (QueueMetrics::*record)(double);
+        QueueMetrics::Clock::time_point started;
+        ~Record() { (metrics->*record)(std::chrono::duration<double>(metrics->now() - started).count()); }
+    } recordOnExit{metrics, record, started};
+    work();
 }
 
 // A query without rows reads as empty text, as an address that is not there.
@@ -164,7 +182,8 @@ public:
             content.subject = QStringLiteral("Analisis de Vencimiento Cliente: ") + number_;
             content.bodyLine = QStringLiteral("Archivo AnalisisdeVencimientoCliente.pdf en adjunto");
             RemoveOldDocument(content.attachmentPath);
-            if (context_.producers.runAgingReport) context_.producers.runAgingReport(code);
+            if (context_.producers.runAgingReport)
+                timed(context_.metrics, &QueueMetrics::rendering, [&] { context_.producers.runAgingReport(code); });
         } else {
             // No document: the fixed recipients get a message with empty subject and body.
             openStatement(query_, kPendingRow);
@@ -185,9 +204,11 @@ private:
         const DocumentProducers& producers = context_.producers;
         if (!producers.renderTemplate) return;
         const QString templateName = producers.formatName ? producers.formatName(format) : QString();
-        producers.renderTemplate(templateName, QStringLiteral("PDF"), 1,
-                                 {QStringLiteral("TipoFAc"), QStringLiteral("NumeroD")},
-                                 {TypedValue::text(type_), TypedValue::text(number_)});
+        timed(context_.metrics, &QueueMetrics::rendering, [&] {
+            producers.renderTemplate(templateName, QStringLiteral("PDF"), 1,
+                                     {QStringLiteral("TipoFAc"), QStringLiteral("NumeroD")},
+                                     {TypedValue::text(type_), TypedValue::text(number_)});
+        });
     }
 
     QueueContext& context_;
@@ -205,35 +226,47 @@ bool dispatchRow(QueueContext& context, int identifier, const QString& type, con
     bool changed = true;
     try {
         const std::optional<MailContent> content = Dispatch(context, type, number).prepare();
-        if (!content) return true;
+        if (!content) {
+            if (context.metrics) context.metrics->rowDeleted();
+            return true;
+        }
         if (HasAnyAddress(context.mail, *content)) {
             MailMessage message = ComposeMessage(context.mail, *content, QDateTime::currentDateTime());
             message.messageId = MessageId({context.database, identifier, type, number}, context.mail.senderAddress);
-            SendMail(context.mail.server, {context.mail.senderAddress, context.mail.senderPassword}, message);
+            timed(context.metrics, &QueueMetrics::smtpConversation, [&] {
+                SendMail(context.mail.server, {context.mail.senderAddress, context.mail.senderPassword}, message);
+            });
             runStatement(query, statusUpdate('B', identifier));
+            if (context.metrics) context.metrics->rowSent(type);
             for (const QString& recipient : message.recipients) context.log(recipient);
         } else {
             // Nobody to send it to or from: the row waits for the next pass.
             changed = false;
         }
     } catch (const std::exception& error) {
-        context.log(QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + errorMessage(error));
+        const QString message = errorMessage(error);
+        context.log(QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + message);
         runStatement(query, statusUpdate('C', identifier));
+        if (context.metrics) context.metrics->rowFailed(type, number, message);
     }
     context.log(kSeparator);
     return changed;
 }
 
-}  // namespace
-
-bool ProcessQueue(QueueContext& context) {
+// The pass itself; sawNoPendingRow tells whether the queue had no pending row at all.
+bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
     Query& query = context.query;
     const QString& pendingRow = context.claimRows ? kUnclaimedPendingRow : kPendingRow;
+    // Rows claimed by other services are pending too, but not seen here.
+    const auto nothingFound = [&] {
+        sawNoPendingRow = !context.claimRows;
+        return false;
+    };
     openStatement(query, pendingRow);
-    if (query.isEmpty()) return false;
+    if (query.isEmpty()) return nothingFound();
     openStatement(query, pendingRow);
     // The producer may have taken the row away in between.
-    if (query.isEmpty()) return false;
+    if (query.isEmpty()) return nothingFound();
     const int identifier = query.field(QStringLiteral("CORRELATIVO")).asInteger();
     const QString type = query.field(QStringLiteral("TIPODOC")).asString();
     const QString number = query.field(QStringLiteral("NUMEROD")).asString();
@@ -247,6 +280,25 @@ bool ProcessQueue(QueueContext& context) {
     // connection that holds the lock.
     const bool changed = !pending || dispatchRow(context, identifier, type, number);
     runStatement(query, releaseRow(identifier));
+    return changed;
+}
+
+}  // namespace
+
+bool ProcessQueue(QueueContext& context) {
+    bool sawNoPendingRow = false;
+    if (!context.metrics) return takeAndDispatch(context, sawNoPendingRow);
+    QueueMetrics& metrics = *context.metrics;
+    const auto started = metrics.now();
+    const bool changed = takeAndDispatch(context, sawNoPendingRow);
+    // An idle service knows there is nothing pending without asking again.
+    if (sawNoPendingRow) {
+        metrics.setPending(0);
+    } else if (metrics.pendingCountDue()) {
+        openStatement(context.query, kPendingCount);
+        metrics.setPending(context.query.field(QStringLiteral("PENDIENTES")).asInteger());
+    }
+    metrics.pass(std::chrono::duration<double>(metrics.now() - started).count());
     return changed;
 }
 

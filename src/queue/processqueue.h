@@ -13,6 +13,7 @@
 namespace tresvia {
 
 class Query;
+class QueueMetrics;
 
 // The programs that make the documents. A producer that is not set makes nothing, and the
 // message goes out without attachment.
@@ -43,6 +44,9 @@ struct QueueContext {
     bool claimRows = false;
     // The database the queue lives in, which names each message for good with its row.
     QString database{};
+    // Where the pass records what it did, for whoever watches the service. Only then does it
+    // count the pending rows, with one more statement, at most once a second.
+    QueueMetrics* metrics = nullptr;
 };
 
 // Returns whether the pass changed the queue (a row sent, failed or deleted), so that the

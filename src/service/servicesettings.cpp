@@ -62,6 +62,7 @@ ServiceSettings readServiceSettings(const QString& iniPath) {
     settings.smtpCaBundle = ini.value(kSection, QStringLiteral("CA_SMTP"));
     settings.waitMilliseconds = numberOrDefault(ini, QStringLiteral("ESPERA_MS"), 0, 0, 3600000);
     settings.claimRows = ini.value(kSection, QStringLiteral("RECLAMAR_FILAS"), QStringLiteral("NO")) == u"SI";
+    settings.metricsFile = ini.value(kSection, QStringLiteral("METRICAS_ARCHIVO"));
 
     settings.password = credentialOr(QStringLiteral("PASS"), iniPassword);
     settings.senderPassword = credentialOr(QStringLiteral("CLAVE"), iniSenderPassword);

@@ -25,6 +25,8 @@ struct ServiceSettings {
     QString smtpCaBundle;
     int waitMilliseconds = 0;
     bool claimRows = false;  // RECLAMAR_FILAS: several services work one queue
+    // METRICAS_ARCHIVO: the Prometheus text file written after the passes; empty for none.
+    QString metricsFile;
     // For standard error (which the journal keeps); they never hold a password.
     QStringList warnings;
 };

@@ -90,6 +90,9 @@ void TServiceTresvia::StartUp() {
     WaitMilliseconds = settings.waitMilliseconds;
     ClaimRows = settings.claimRows;
     DatabaseName = settings.database;
+    // A name without a folder lands in the base folder, not in whatever folder the service was
+    // started from.
+    MetricsFile = settings.metricsFile.isEmpty() ? QString() : QDir(BasePath).absoluteFilePath(settings.metricsFile);
     ConnectionString = adoConnectionString(settings);
 
     try {

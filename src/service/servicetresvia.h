@@ -59,6 +59,7 @@ public:
     int WaitMilliseconds = 0;
     bool ClaimRows = false;  // several services share the queue
     QString DatabaseName;
+    QString MetricsFile;  // absolute; empty when none is written
 
 private:
     void openStatement(const QString& sql);

@@ -1,5 +1,7 @@
 #include "queue/processqueue.h"
 
+#include "queue/queuemetrics.h"
+
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/sqlliterals.h"
@@ -83,7 +85,10 @@ protected:
                              settings,
                              pdfFolder.path(),
                              currentNumber,
-                             producers()};
+                             producers(),
+                             claimRows,
+                             {},
+                             metrics};
         return ProcessQueue(context);
     }
 
@@ -125,6 +130,8 @@ protected:
     QStringList renders;
     bool renderWritesFile = true;
     QStringList agingRuns;
+    bool claimRows = false;
+    QueueMetrics* metrics = nullptr;
     std::function<void(const QString&)> aging = [this](const QString& salesperson) {
         writeFile(pdfPath("Analisis_De_Vencimiento_" + salesperson + ".pdf"), "%PDF aging");
     };
@@ -472,6 +479,70 @@ TEST_F(ProcessQueueTest, FailsNumbersThatWouldNameAFileOutsideThePdfFolder) {
     EXPECT_TRUE(renders.isEmpty());
     EXPECT_TRUE(agingRuns.isEmpty());
     EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+// What the passes did, as whoever watches the service sees it. The clock stands still, so the
+// pending rows are counted once and then only go down with each row, until the queue is seen
+// empty; a row queued meanwhile waits for the next count.
+TEST_F(ProcessQueueTest, RecordsRowsByTypeDurationsAndPendingRows) {
+    QueueMetrics::Clock::time_point now{};
+    QueueMetrics recorded([&now] { return now; });
+    metrics = &recorded;
+    queue("E", "00000101");
+    queue("LP", "01_x");
+    queue("XX", "1");
+    queue("E", "99999999");  // never saved: deleted
+    queue("AV", "01");
+
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(recorded.pending(), 4);
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(recorded.statusLine(),
+              "Enviados 2, fallidos 1, pendientes 1; último error: LP 01_x: 'x' no es un número entero válido");
+    // A second later the next pass counts again.
+    now += std::chrono::seconds(1);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(recorded.pending(), 0);
+    queue("E", "00000102");
+    queue("E", "00000101");
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(recorded.pending(), 0) << "counted again within the second";
+    // An empty queue is seen empty, without a count.
+    recorded.setPending(7);
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE ESTATUS='A'");
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(recorded.pending(), 0);
+
+    const QString text = QString::fromUtf8(recorded.exposition());
+    for (const char* line :
+         {"tresvia_queue_rows_sent_total{type=\"E\"} 2\n", "tresvia_queue_rows_sent_total{type=\"XX\"} 1\n",
+          "tresvia_queue_rows_sent_total{type=\"AV\"} 1\n", "tresvia_queue_rows_failed_total{type=\"LP\"} 1\n",
+          "tresvia_queue_rows_failed_total{type=\"E\"} 0\n",
+          // Four messages; two orders and an aging analysis rendered, the failed price list never.
+          "tresvia_smtp_duration_seconds_count 4\n", "tresvia_rendering_duration_seconds_count 3\n",
+          "tresvia_pass_duration_seconds_count 7\n", "tresvia_queue_pending_rows 0\n"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << qPrintable(text);
+}
+
+// Rows that another service holds are pending, though this one cannot see them.
+TEST_F(ProcessQueueTest, CountsTheRowsOtherServicesHoldAsPending) {
+    QueueMetrics recorded;
+    metrics = &recorded;
+    claimRows = true;
+    const int row = queue("E", "00000101");
+    Connection other;
+    other.setConnectionString(db.adoConnectionString());
+    Query claim(other);
+    claim.setSql(QStringLiteral("EXEC sp_getapplock @Resource = 'DOCUMENTOSEMAIL %1', @LockMode = 'Exclusive', "
+                                "@LockOwner = 'Session', @LockTimeout = 0")
+                     .arg(row));
+    claim.execSql();
+
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(recorded.pending(), 1);
+    EXPECT_TRUE(log.isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // extra authority come from CONTROL.INI.
 #include "platform/windows1252.h"
 #include "report/pdfreader.h"
+#include "support/notifysocket.h"
 #include "support/qstringprinting.h"
 #include "support/mail/mailserver.h"
 #include "support/testdatabase.h"
@@ -23,6 +24,7 @@
 
 using namespace tresvia;
 using tresvia::test::MailServer;
+using tresvia::test::NotifySocket;
 using tresvia::test::TestDatabase;
 using namespace std::chrono_literals;
 
@@ -58,6 +60,12 @@ protected:
                 .arg(MailServer::caFile())));
         settings.close();
         ASSERT_TRUE(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    void addSetting(const QByteArray& line) {
+        QFile settings(QDir(base.path()).filePath("CONTROL.INI"));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write(line + "\r\n");
     }
 
     void queue(const char* type, const char* number) {
@@ -278,6 +286,88 @@ TEST_F(QueueProgram, SeveralServicesShareTheQueueAndSurviveOneBeingKilled) {
     EXPECT_EQ(mailed.size(), kRows);
     for (auto it = mailed.cbegin(); it != mailed.cend(); ++it)
         EXPECT_LE(it.value(), it.key().contains(u'.' + interrupted + u'.') ? 1 + extraMessages : 1) << qPrintable(it.key());
+}
+
+// A drain run as systemd runs the service, with a metrics file named in CONTROL.INI: the status
+// line and the file, read by Prometheus' own parser, tell what became of the rows.
+TEST_F(QueueProgram, TellsSystemdAndTheMetricsFileWhatBecameOfTheRows) {
+    queue("E", "00000101");
+    queue("LP", "01_3");
+    queue("XX", "1");
+    queue("LP", "01_x");
+    addSetting("METRICAS_ARCHIVO=tresvia.prom");
+    NotifySocket systemd(QDir(base.path()).filePath("notify"));
+    QProcess service;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NOTIFY_SOCKET", systemd.path());
+    service.setProcessEnvironment(environment);
+    service.setStandardErrorFile(QProcess::nullDevice());
+    service.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--drain", "--base", base.path()});
+    ASSERT_TRUE(service.waitForStarted());
+    QStringList notifications;
+    for (QString next = systemd.next(); !next.isEmpty(); next = systemd.next()) {
+        notifications << next;
+        if (next.startsWith("STOPPING=1")) break;
+    }
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0);
+    EXPECT_EQ(database.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL WHERE ESTATUS='B'"), "3");
+
+    ASSERT_GE(notifications.size(), 3) << qPrintable(notifications.join('|'));
+    EXPECT_EQ(notifications.first(), "READY=1\nSTATUS=En ejecución");
+    EXPECT_EQ(notifications.value(notifications.size() - 2),
+              "STATUS=En ejecución. Enviados 3, fallidos 1, pendientes 0; "
+              "último error: LP 01_x: 'x' no es un número entero válido");
+    EXPECT_EQ(notifications.last(), "STOPPING=1");
+    for (const QString& notification : notifications) {
+        EXPECT_FALSE(notification.contains(database.password())) << qPrintable(notification);
+        EXPECT_FALSE(notification.contains(MailServer::kPassword)) << qPrintable(notification);
+    }
+
+    QProcess reader;
+    reader.start("/usr/bin/python3", {TRESVIA_READ_METRICS, QDir(base.path()).filePath("tresvia.prom")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    const QStringList samples = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const char* sample : {
+             "family tresvia_queue_rows_sent counter",
+             "tresvia_queue_rows_sent_total{type=E} 1",
+             "tresvia_queue_rows_sent_total{type=LP} 1",
+             "tresvia_queue_rows_sent_total{type=XX} 1",
+             "tresvia_queue_rows_sent_total{type=AV} 0",
+             "family tresvia_queue_rows_failed counter",
+             "tresvia_queue_rows_failed_total{type=LP} 1",
+             "tresvia_queue_rows_failed_total{type=E} 0",
+             "family tresvia_smtp_duration_seconds histogram",
+             "tresvia_smtp_duration_seconds_bucket{le=+Inf} 3",
+             "tresvia_smtp_duration_seconds_count 3",
+             // The order and the good price list; the bad one fails before its template.
+             "family tresvia_rendering_duration_seconds histogram",
+             "tresvia_rendering_duration_seconds_count 2",
+             "family tresvia_pass_duration_seconds histogram",
+             "family tresvia_queue_pending_rows gauge",
+             "tresvia_queue_pending_rows 0",
+         })
+        EXPECT_TRUE(samples.contains(QString::fromUtf8(sample))) << sample << "\n" << qPrintable(samples.join('\n'));
+    // Four rows and the empty pass that ended the drain, which changed no figure but its own.
+    EXPECT_TRUE(samples.contains("tresvia_pass_duration_seconds_count 5")) << qPrintable(samples.join('\n'));
+}
+
+// A metrics file the service cannot write costs the figures, not the mail: the rows are sent,
+// and the journal hears why once, not after every pass.
+TEST_F(QueueProgram, AMetricsFileItCannotWriteIsReportedOnceAndTheMailGoesOn) {
+    queue("XX", "1");
+    queue("XX", "2");
+    const QString metrics = QDir(base.path()).filePath("no-existe/tresvia.prom");
+    addSetting("METRICAS_ARCHIVO=" + metrics.toUtf8());
+    QProcess service;
+    service.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--console", "--drain", "--base", base.path()});
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0);
+    EXPECT_EQ(database.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL WHERE ESTATUS='B'"), "2");
+    const QString errors = QString::fromLocal8Bit(service.readAllStandardError());
+    const QString warning = "Aviso: No se pudo escribir el archivo de métricas " + metrics + ": ";
+    EXPECT_EQ(errors.count(warning), 1) << qPrintable(errors);
 }
 
 }  // namespace

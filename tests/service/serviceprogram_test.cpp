@@ -1,5 +1,6 @@
 // The service program itself, run against the SQL Server stand-in.
 #include "platform/windows1252.h"
+#include "support/notifysocket.h"
 #include "support/qstringprinting.h"
 #include "support/testdatabase.h"
 
@@ -12,13 +13,10 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace tresvia;
+using tresvia::test::NotifySocket;
 using tresvia::test::standinExecutable;
 using tresvia::test::TestDatabase;
 using namespace std::chrono_literals;
@@ -41,33 +39,6 @@ bool waitUntil(const std::function<bool()>& condition) {
     }
     return true;
 }
-
-// The socket systemd listens on for a service's notifications.
-class NotifySocket {
-public:
-    explicit NotifySocket(const QString& path) : path_(path) {
-        fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::copy(name.begin(), name.end(), address.sun_path);
-        EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    }
-    ~NotifySocket() { close(fd_); }
-    const QString& path() const { return path_; }
-    // The next notification, or "" when none arrives in time.
-    QString next() {
-        pollfd ready{fd_, POLLIN, 0};
-        if (poll(&ready, 1, kDeadlineMs) <= 0) return {};
-        char buffer[4096];
-        const ssize_t size = recv(fd_, buffer, sizeof buffer, 0);
-        return size > 0 ? QString::fromUtf8(buffer, size) : QString();
-    }
-
-private:
-    QString path_;
-    int fd_ = -1;
-};
 
 class ServiceProgram : public testing::Test {
 protected:
@@ -281,13 +252,17 @@ TEST_F(ServiceProgram, TellsSystemdItsState) {
     writeSettings(settings());
     start({}, systemd.path());
     EXPECT_EQ(systemd.next(), "READY=1\nSTATUS=En ejecución");
+    // After the first pass the state is followed by what the service has done; the idle passes
+    // after it say nothing new.
+    const QString done = QStringLiteral("Enviados 0, fallidos 0, pendientes 0");
+    EXPECT_EQ(systemd.next(), "STATUS=En ejecución. " + done);
     ASSERT_TRUE(waitForLog({"Empezo"}));
     signal(SIGUSR1);
-    EXPECT_EQ(systemd.next(), "STATUS=En pausa");
+    EXPECT_EQ(systemd.next(), "STATUS=En pausa. " + done);
     signal(SIGUSR2);
-    EXPECT_EQ(systemd.next(), "STATUS=En ejecución");
+    EXPECT_EQ(systemd.next(), "STATUS=En ejecución. " + done);
     signal(SIGTERM);
-    EXPECT_EQ(systemd.next(), "STOPPING=1\nSTATUS=Deteniéndose");
+    EXPECT_EQ(systemd.next(), "STOPPING=1\nSTATUS=Deteniéndose. " + done);
     EXPECT_EQ(exitCode(), 0);
     EXPECT_EQ(logLines(), QStringList({"Empezo", "Finalizo"}));
 }

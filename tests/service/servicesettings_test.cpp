@@ -43,7 +43,7 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
     const ServiceSettings settings = readServiceSettings(path());
     for (const QString& value : {settings.server, settings.user, settings.password, settings.database,
                                  settings.senderAddress, settings.fixedRecipients, settings.senderPassword,
-                                 settings.smtpCaBundle})
+                                 settings.smtpCaBundle, settings.metricsFile})
         EXPECT_EQ(value, "");
     EXPECT_TRUE(settings.sendToCustomers);
     EXPECT_EQ(settings.odbcDriver, "FreeTDS");
@@ -59,7 +59,8 @@ TEST_F(SettingsFile, EveryKeyIsRead) {
         kSection +
         "SERVER=db\\erp\r\nUSER=sa\r\nPASS=p1\r\nDB=EMPRESA\r\nEMAIL=envios@x.com\r\nDESTINATARIOS=a@x.com;b@x.com\r\n"
         "CLAVE=p2\r\nENVIAR_CLIENTES=NO\r\nODBC_DRIVER=ODBC Driver 18 for SQL Server\r\nSERVIDOR_SMTP=mail.x.com\r\n"
-        "PUERTO_SMTP=2465\r\nCA_SMTP=/etc/ca.pem\r\nESPERA_MS=250\r\nRECLAMAR_FILAS=SI\r\n"));
+        "PUERTO_SMTP=2465\r\nCA_SMTP=/etc/ca.pem\r\nESPERA_MS=250\r\nRECLAMAR_FILAS=SI\r\n"
+        "METRICAS_ARCHIVO=/var/lib/prometheus/node-exporter/tresvia.prom\r\n"));
     EXPECT_EQ(settings.server, "db\\erp");
     EXPECT_EQ(settings.user, "sa");
     EXPECT_EQ(settings.password, "p1");
@@ -74,6 +75,7 @@ TEST_F(SettingsFile, EveryKeyIsRead) {
     EXPECT_EQ(settings.smtpCaBundle, "/etc/ca.pem");
     EXPECT_EQ(settings.waitMilliseconds, 250);
     EXPECT_TRUE(settings.claimRows);
+    EXPECT_EQ(settings.metricsFile, "/var/lib/prometheus/node-exporter/tresvia.prom");
 }
 
 TEST_F(SettingsFile, AFileSavedAsUtf8MissesTheSectionAndGivesTheDefaults) {
