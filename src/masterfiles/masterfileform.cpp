@@ -1133,8 +1133,9 @@ QueryGrid* TfmArchiv::GetDetailGrid()
 
 void TfmArchiv::CheckDetailEmpty()
 {
-    AdditionalFieldPages::DetailGroup* group = extraFields_->groupOfPage(activePageTag());
-    detailGroupEmpty_ = group == nullptr || !group->rows->isOpen() || group->rows->isEmpty();
+    // The grid of the page, whether an additional-field group's or the concrete form's own.
+    QueryGrid* grid = GetDetailGrid();
+    detailGroupEmpty_ = grid == nullptr || !grid->model()->rows().isOpen() || grid->model()->rows().isEmpty();
 }
 
 void TfmArchiv::ClearDetailFields()

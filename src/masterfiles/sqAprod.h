@@ -1,0 +1,209 @@
+// The products file (SAPROD): the product's descriptions, flags and stock limits, its costs and
+// three prices with their margins and prices with taxes, the detailed unit of a package, its
+// place in the instance tree, and the pages of rows that belong to it (taxes, stock per
+// warehouse, bar codes, suppliers, equivalents).
+#pragma once
+
+#include "masterfiles/masterfileform.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QTreeWidget;
+
+namespace tresvia {
+
+// Field numbers of the permission profile that the products file's controls carry.
+namespace ProductTag {
+inline constexpr int Descrip2 = 3, Descrip3 = 4, Refere = 5, Marca = 6;
+inline constexpr int Pedido = 7, Compro = 8, Minimo = 9, Maximo = 10;
+inline constexpr int EsImport = 11, EsEnser = 12, EsPesa = 13, Tara = 14;
+inline constexpr int CostAct = 15, CostPro = 16, CostAnt = 17;
+inline constexpr int StockPage = 18;  // whether the user may see the stock page
+inline constexpr int Precio1 = 19;    // to Precio3 = 21
+inline constexpr int Unidad = 22, EsEmpaque = 23, Peso = 24, Volumen = 25, UndVol = 26;
+inline constexpr int EsOferta = 27, ExDecimal = 28, EsExento = 29, Activo = 30, EsReten = 31, EsSundecop = 32;
+inline constexpr int DEsVence = 33, CantEmpaq = 34, UndEmpaq = 35;
+inline constexpr int PrecioU = 36;  // to PrecioU3 = 38
+inline constexpr int CPE = 39, MPPS = 40;
+inline constexpr int Margin = 41;            // the six margins, prices then detailed prices
+inline constexpr int PriceWithTaxes = 47;    // the six prices with taxes
+// The code boxes of the row pages.
+inline constexpr int TaxCode = 100, StockCode = 300, StockPlace = 301, BarCode = 600, SupplierCode = 500,
+                     SupplierReference = 501, EquivalentCode = 400, TaxAmount = 101;
+}  // namespace ProductTag
+
+// The tags of the row pages (the pages' identities).
+namespace ProductPage {
+inline constexpr int Stock = 1, Equivalents = 2, Suppliers = 4, Taxes = 6, BarCodes = 10;
+}
+
+class TfmProductos : public TfmArchiv {
+public:
+    TfmProductos(const QString& code, bool viewOnly, QWidget* parent = nullptr);
+    ~TfmProductos() override;
+
+    // Datos principales.
+    QLabel* lbDescrip2; QLineEdit* edDescrip2;
+    QLabel* lbDescrip3; QLineEdit* edDescrip3;
+    QLabel* lbRefere; QLineEdit* edRefere;
+    QLabel* lbMarca; QLineEdit* edMarca;
+    QLabel* lbPedido; QLineEdit* edPedido;
+    QLabel* lbCompro; QLineEdit* edCompro;
+    QLabel* lbMinimo; QLineEdit* edMinimo;
+    QLabel* lbMaximo; QLineEdit* edMaximo;
+    QCheckBox* ckImport; QCheckBox* ckEnser; QCheckBox* ckBalanza; QCheckBox* ckOferta; QCheckBox* ckDecimal;
+    QCheckBox* ckExento; QCheckBox* ckActivo; QCheckBox* CkReten; QCheckBox* ckSundecop; QCheckBox* ckVence;
+    QLabel* lbTara; QLineEdit* edTara;
+
+    // Costos y Precios.
+    QWidget* pageCosts;
+    QLabel* lbCostAct; QLineEdit* edCostAct;
+    QLabel* lbCostPro; QLineEdit* edCostPro;
+    QLabel* lbCostAnt; QLineEdit* edCostAnt;
+    QLabel* lbConImpuesto;
+    std::array<QLabel*, 3> lbPrecio;
+    std::array<QLineEdit*, 3> edPrecio;
+    QLabel* lbUnidad; QLineEdit* edUnidad;
+    QCheckBox* ckEmpaque;
+    QLabel* lbPeso; QLineEdit* edPeso;
+    QLabel* lbVolumen; QLineEdit* edVolumen;
+    QLabel* lbUndVol; QLineEdit* edUndVol;
+    QLabel* lbFechaUV; QLabel* edFechaUV;
+    QLabel* lbFechaUC; QLabel* edFechaUC;
+
+    // Unidades.
+    QWidget* pageUnits;
+    QLabel* lbCantEmpaq; QLineEdit* edCantEmpaq;
+    QLabel* lbUndEmpaq; QLineEdit* edUndEmpaq;
+    QLabel* lbConImpuestoU;
+    std::array<QLabel*, 3> lbPrecioU;
+    std::array<QLineEdit*, 3> edPrecioU;
+
+    // The margins and prices with taxes: the three prices, then the three detailed prices.
+    std::array<QLineEdit*, 6> edMargen;
+    std::array<QLabel*, 6> lbPorcentaje;
+    std::array<QLineEdit*, 6> edConImpuesto;
+
+    // Clasificación.
+    QWidget* pageClass;
+    QTreeWidget* ArbolIns;
+    QPushButton* BtnAsoc;
+    QLabel* lbPropiedades;
+    QLabel* lbPropiedadesDetalle;
+
+    // Sundecop (the regulator's codes, kept as typed text in this version).
+    QWidget* pageSundecop;
+    QLabel* lbCPE; QLineEdit* edCPE;
+    QLabel* lbMPPS; QLineEdit* edMPPS;
+
+    // The pages of rows.
+    struct RowPage;
+    RowPage& rowPage(int tag);
+    QWidget* pageTaxes() const;
+    QWidget* pageStock() const;
+    QWidget* pageBarCodes() const;
+    QWidget* pageSuppliers() const;
+    QWidget* pageEquivalents() const;
+    QLineEdit* edTaxCode; QLabel* lbTaxDescr; QLineEdit* edTaxAmount; QToolButton* BtnTax;
+    QLineEdit* edBarCode;
+    QLineEdit* edSupplierCode; QLabel* lbSupplierDescr; QLineEdit* edSupplierRef; QToolButton* BtnSupplier;
+    QLineEdit* edEquivalentCode; QLabel* lbEquivalentDescr; QToolButton* BtnEquivalent;
+    QLabel* lbTotalExistencia;
+
+    // The product's instance and its flags.
+    int instanceCode() const { return instance_; }
+    bool isComposite() const { return composite_; }
+    bool handlesSerials() const { return serials_; }
+    bool handlesLots() const { return lots_; }
+    bool isPublished() const { return published_; }
+
+    // The pricing steps: prices from the margins, or margins from the prices; then the prices
+    // with taxes.
+    void PricesFromMargins();
+    void MarginsFromPrices();
+    void ShowPricesWithTaxes();
+
+    void ckEmpaqueClick();
+    void BtnAsocClick();
+    void edEnter(QWidget* control) override;
+
+protected:
+    void DSrcDataChange() override;
+    bool ConfirmDelete() override;
+    QString BuildSearchCondition(const QString& text) override;
+    bool RejectNewCode() override;
+    bool CanDeleteDetailRow() override;
+    bool CheckDetailRequired() override;
+    void ClearDetailFields() override;
+    void RefreshDetail() override;
+    void DeleteDetailRow() override;
+    void ShowDetailRow() override;
+    void PrintRecord() override;
+    void AfterSave() override;
+    void DeleteRelated() override;
+    void SetupGrid() override;
+    void BeforeShow() override;
+    void ClearExtra() override;
+    void SaveDetailRow() override;
+    QueryGrid* GetDetailGrid() override;
+    void ShowRecord(Query& data, bool keepCode) override;
+    void BuildSaveStatement() override;
+    void ShowRequiredMarks(bool show) override;
+    void SetDetailEditing(bool on) override;
+    void ControlExit(QWidget* control) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMainPage();
+    void buildCostsPage();
+    void buildUnitsPage();
+    void buildClassPage();
+    void buildSundecopPage();
+    void buildRowPages();
+    RowPage* activeRowPage();
+    void openRowPages();
+    void closeRowPages();
+    void showStockTotals();
+    void loadInstance(int code);
+    void showInstanceProperties();
+    void showPages();
+    void layOutPages();
+    // The cost the prices of a kind are reckoned from: the average cost, per detailed unit for
+    // the detailed prices.
+    double pricingCost(bool detailed) const;
+    QLineEdit* priceEdit(int index) const;  // 0-2 the prices, 3-5 the detailed prices
+    void priceExit(int index, bool fromMargin);
+    void priceWithTaxesExit(int index);
+    void clearDetailedPrices();
+    void pickRowCode(int tag);
+    void taxCodeExit();
+    void composeCompositeCosts(bool fillPrices);
+    void adjustComposites(const std::array<double, 3>& before, const std::array<double, 3>& after);
+
+    std::vector<std::unique_ptr<RowPage>> rowPages_;
+    int instance_ = 0;
+    bool composite_ = false;
+    bool serials_ = false;
+    bool commission_ = false;
+    bool lots_ = false;
+    bool published_ = false;
+    double instanceDiscount_ = 0.0;
+    int additionalInstance_ = -1;
+    std::array<double, 3> loadedCosts_{};
+    int taxPercentage_ = 0;
+    bool suppliersExist_ = false;
+    bool warehousesExist_ = false;
+    bool retentionTaxesExist_ = false;
+    double totalStock_ = 0.0;
+    double totalDetailedStock_ = 0.0;
+};
+
+// Opens the products file modally: with a code and viewOnly, that product only ("INFORMACION
+// AMPLIADA"), refused with "Código no existe" when there is no such product; otherwise the whole
+// file for maintenance, refused while no instance exists to classify a product under.
+void ShowProductsFile(QWidget* parent = nullptr, const QString& code = {}, bool viewOnly = false);
+
+}  // namespace tresvia
