@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -111,7 +112,12 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     ViewOnly = viewOnly;
     setWindowTitle(QStringLiteral("Archivo de productos"));
     Titlebar1->caption()->setText(QStringLiteral("ARCHIVO DE PRODUCTOS"));
-    SetFormSize(830, 560, 20);
+    // Wide enough for the tabs of a product's usual pages side by side.
+    SetFormSize(1190, 560, 20);
+    // The form's small type on the tabs, as the ERP draws them, so a product's pages fit on one row.
+    QFont tabFont = PageD->tabBar()->font();
+    tabFont.setPointSizeF(tabFont.pointSizeF() * 0.85);
+    PageD->tabBar()->setFont(tabFont);
     Edit1->setMaxLength(15);
     Edit2->setMaxLength(40);
     PageD->setTabText(0, QStringLiteral("&Datos principales "));
@@ -343,8 +349,7 @@ void TfmProductos::buildRowPages()
     RowPage& suppliers = addPage(ProductPage::Suppliers, QStringLiteral("Pro&veedores"),
                                  {{QStringLiteral("CodProv"), QStringLiteral("Código"), 100, ColumnKind::Text},
                                   {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 238, ColumnKind::Text},
-                                  {QStringLiteral("Refere"), QStringLiteral("Referencia"), 111, ColumnKind::Text},
-                                  {QStringLiteral("FechaE"), QStringLiteral("Ultima compra"), 80, ColumnKind::Date}},
+                                  {QStringLiteral("Refere"), QStringLiteral("Referencia"), 111, ColumnKind::Text}},
                                  QStringLiteral("NroUnico"), [](const QString& code) {
                                      return QStringLiteral("SELECT * FROM VW_ADM_PROVINVENT WITH (NOLOCK) WHERE CODPROD=") +
                                             quoted(code) + QStringLiteral(" ORDER BY FECHAE DESC");
