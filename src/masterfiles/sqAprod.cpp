@@ -15,18 +15,22 @@
 #include "lookups/sqInfDep.h"
 #include "lookups/sqInfProd.h"
 #include "lookups/sqInfProv.h"
+#include "lookups/sqInfServ.h"
 #include "lookups/sqInfTaxs.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/fieldrows.h"
 #include "masterfiles/numberentry.h"
 #include "masterfiles/productpricing.h"
+#include "masterfiles/statisticsgrid.h"
 #include "ui/codeedits.h"
 #include "ui/controltag.h"
+#include "ui/dateedit.h"
 #include "ui/focusframes.h"
 #include "ui/pushedittext.h"
 #include "ui/waitcursor.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,11 +130,13 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     buildCostsPage();
     buildUnitsPage();
     buildRowPages();
+    buildStatisticsPage();
     buildClassPage();
     buildSundecopPage();
 
     FormCreate();
     PageD->setTabVisible(PageD->indexOf(pageStock()), FieldPermissions.visible[ProductTag::StockPage] > 0);
+    PageD->setTabVisible(PageD->indexOf(pageStatistics), FieldPermissions.tableActive);
 }
 
 TfmProductos::~TfmProductos() = default;
@@ -373,6 +379,109 @@ void TfmProductos::buildRowPages()
     edEquivalentCode = codeBox(equivalents, ProductTag::EquivalentCode, 15, QStringLiteral("Equivalente"));
     BtnEquivalent = lookup(equivalents, edEquivalentCode, ProductTag::EquivalentCode);
     lbEquivalentDescr = description(equivalents, edEquivalentCode);
+
+    // A further line of boxes under the code.
+    const auto secondLine = [&](RowPage& page, const QString& caption, QWidget* box, int line = 1) {
+        QLabel* label = FieldRows(this, page.page).label(caption);
+        label->move(label->x(), boxesTop + 28 * line + 3);
+        box->move(box->x(), boxesTop + 28 * line);
+        return label;
+    };
+
+    RowPage& parts = addPage(ProductPage::Parts, QStringLiteral("Par&tes "),
+                             {{QStringLiteral("CodAlte"), QStringLiteral("Código"), 109, ColumnKind::Text},
+                              {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 218, ColumnKind::Text},
+                              {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 62, ColumnKind::Number},
+                              {QStringLiteral("EsUnid"), QStringLiteral("Uni"), 30, ColumnKind::Number}},
+                             QStringLiteral("NroUnico"), [this](const QString& code) {
+                                 // Only a composite product is made of parts.
+                                 return composite_ ? QStringLiteral("SELECT * FROM VW_ADM_PARTES WITH (NOLOCK) WHERE CODPROD=") + quoted(code)
+                                                   : QString();
+                             });
+    edPartCode = codeBox(parts, ProductTag::PartCode, 15, QStringLiteral("Código"));
+    BtnPart = lookup(parts, edPartCode, ProductTag::PartCode);
+    lbPartDescr = description(parts, edPartCode);
+    {
+        FieldRows rows(this, parts.page);
+        cbPartKind = rows.list(ProductTag::PartKind, {QStringLiteral("Producto"), QStringLiteral("Servicio")});
+        cbPartKind->setFixedWidth(120);
+        secondLine(parts, QStringLiteral("Tipo"), cbPartKind);
+        edPartQuantity = rows.numberEdit(ProductTag::PartQuantity, 12, 90);
+        secondLine(parts, QStringLiteral("Cantidad"), edPartQuantity, 2);
+        ckPartUnits = rows.check(ProductTag::PartUnits, QStringLiteral("Unidades"));
+        ckPartUnits->move(edPartQuantity->geometry().right() + 16, edPartQuantity->y());
+        // Another kind of part is looked up in another file.
+        connect(cbPartKind, &QComboBox::activated, this, [this] {
+            edPartCode->clear();
+            lbPartDescr->clear();
+            ckPartUnits->setChecked(false);
+            ckPartUnits->setEnabled(false);
+        });
+    }
+
+    RowPage& lots = addPage(ProductPage::Lots, QStringLiteral("&Lotes"), {}, QStringLiteral("NroUnico"), [this](const QString& code) {
+        return lots_ ? QStringLiteral("SELECT * FROM SALOTE WITH (NOLOCK) WHERE CODPROD=") + quoted(code) + QStringLiteral(" ORDER BY FECHAE")
+                     : QString();
+    });
+    edLotNumber = codeBox(lots, ProductTag::LotNumber, 20, QStringLiteral("Nº de lote"));
+    {
+        FieldRows rows(this, lots.page);
+        edLotCost = rows.numberEdit(ProductTag::LotCost, 15, 110);
+        secondLine(lots, QStringLiteral("Costo"), edLotCost);
+        edLotPrice = rows.numberEdit(ProductTag::LotPrice, 15, 110);
+        secondLine(lots, QStringLiteral("Precio"), edLotPrice, 2);
+        edLotDetailedPrice = rows.numberEdit(ProductTag::LotDetailedPrice, 15, 110);
+        lbLotDetailedPrice = secondLine(lots, QStringLiteral("Precio detallado"), edLotDetailedPrice, 3);
+        edLotExpiry = rows.date(ProductTag::LotExpiry);
+        lbLotExpiry = secondLine(lots, QStringLiteral("Vencimiento"), edLotExpiry, 4);
+        for (QLineEdit* amount : {edLotCost, edLotPrice, edLotDetailedPrice})
+            connect(amount, &QLineEdit::textChanged, this, [this] { ObligChange(); });
+    }
+}
+
+void TfmProductos::buildLotColumns()
+{
+    const bool packaged = ckEmpaque->isChecked();
+    std::vector<GridColumn> columns{{QStringLiteral("NroLote"), QStringLiteral("Número"), 140, ColumnKind::Text},
+                                    {QStringLiteral("CodUbic"), QStringLiteral("Depósito"), 50, ColumnKind::Text},
+                                    {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 50, ColumnKind::Number},
+                                    {QStringLiteral("Costo"), QStringLiteral("Costo"), 100, ColumnKind::Amount},
+                                    {QStringLiteral("Precio"), QStringLiteral("Precio"), 100, ColumnKind::Amount}};
+    if (packaged) {
+        columns.push_back({QStringLiteral("CantidadU"), QStringLiteral("Unidades"), 50, ColumnKind::Number});
+        columns.push_back({QStringLiteral("PrecioU"), QStringLiteral("Precio") + QStringLiteral(" detallado"), 100, ColumnKind::Amount});
+    }
+    columns.push_back({QStringLiteral("FechaE"), QStringLiteral("Emisión"), 70, ColumnKind::Date});
+    if (ckVence->isChecked())
+        columns.push_back({QStringLiteral("FechaV"), QStringLiteral("Vencimiento"), 70, ColumnKind::Date});
+    rowPage(ProductPage::Lots).grid->setColumns(std::move(columns));
+    lbLotDetailedPrice->setVisible(packaged);
+    edLotDetailedPrice->setVisible(packaged);
+    lbLotExpiry->setVisible(ckVence->isChecked());
+    edLotExpiry->setVisible(ckVence->isChecked());
+}
+
+void TfmProductos::buildStatisticsPage()
+{
+    pageStatistics = new QWidget;
+    PageD->addTab(pageStatistics, QStringLiteral("&Estadística"));
+    const auto count = [](const char* field, const char* title) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 70, ColumnKind::Number};
+    };
+    const auto amount = [](const char* field, const char* title) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), 110, ColumnKind::Amount};
+    };
+    ESGrid = new StatisticsGrid({{QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 77, ColumnKind::Text},
+                                 count("CntInicial", "Ex.Inicial"), amount("ExInicial", "Costo Ex. Inicial"),
+                                 count("CntVentas", "Cant/vent"), amount("MtoVentas", "Monto Ventas"),
+                                 amount("Costo", "Costo ventas"), amount("Utilidad", "Utilidad"),
+                                 count("CntCompra", "Cant/compra"), amount("MtoCompra", "Monto Compra"),
+                                 count("CntCargos", "Cant/cargos"), amount("MtoCargos", "Monto Cargos"),
+                                 count("CntDescarg", "Cant/descargo"), amount("MtoDescarg", "Monto descargo"),
+                                 count("EXFINAL", "Ex. final"), amount("COSTOFINAL", "Costo ex. final")},
+                                pageStatistics);
+    ESGrid->setGeometry(4, 4, PageD->width() - 14, PageD->height() - 36);
+    ESGrid->greyed = [this] { return !Editing; };
 }
 
 TfmProductos::RowPage& TfmProductos::rowPage(int tag)
@@ -387,6 +496,8 @@ QWidget* TfmProductos::pageTaxes() const { return const_cast<TfmProductos*>(this
 QWidget* TfmProductos::pageStock() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Stock).page; }
 QWidget* TfmProductos::pageBarCodes() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::BarCodes).page; }
 QWidget* TfmProductos::pageSuppliers() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Suppliers).page; }
+QWidget* TfmProductos::pageParts() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Parts).page; }
+QWidget* TfmProductos::pageLots() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Lots).page; }
 QWidget* TfmProductos::pageEquivalents() const
 {
     return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Equivalents).page;
@@ -572,6 +683,8 @@ void TfmProductos::ClearExtra()
     if (ArbolIns->currentItem() != nullptr)
         ArbolIns->setCurrentItem(nullptr);
     closeRowPages();
+    ESGrid->close();
+    buildLotColumns();
     totalStock_ = totalDetailedStock_ = 0;
     showStockTotals();
 }
@@ -636,6 +749,13 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     edMPPS->setText(text("MPPS"));
     if (composite_)
         composeCompositeCosts(false);
+    if (lots_)
+        buildLotColumns();
+    ESGrid->open(QStringLiteral("SAEPRD"), kKey, CurrentCode, StatisticsFirstPeriod(),
+                 {QStringLiteral("CntInicial"), QStringLiteral("ExInicial"), QStringLiteral("CntCompra"), QStringLiteral("MtoCompra"),
+                  QStringLiteral("CntVentas"), QStringLiteral("MtoVentas"), QStringLiteral("Costo"),
+                  QStringLiteral("(MtoVentas-Costo) As Utilidad"), QStringLiteral("CntCargos"), QStringLiteral("MtoCargos"),
+                  QStringLiteral("CntDescarg"), QStringLiteral("MtoDescarg"), QStringLiteral("ExFinal"), QStringLiteral("CostoFinal")});
     if (!ckEmpaque->isChecked())
         clearDetailedPrices();
     showPages();
@@ -692,6 +812,8 @@ void TfmProductos::showPages()
     show(pageStock(), !composite_ && FieldPermissions.visible[ProductTag::StockPage] > 0);
     show(pageSuppliers(), !composite_);
     show(pageEquivalents(), !composite_);
+    show(pageParts(), composite_);
+    show(pageLots(), lots_);
     show(pageTaxes(), !ckExento->isChecked());
     show(pageSundecop, ckSundecop->isChecked());
     show(pageUnits, ckEmpaque->isChecked());
@@ -700,7 +822,11 @@ void TfmProductos::showPages()
 void TfmProductos::openRowPages()
 {
     for (auto& page : rowPages_) {
-        OpenQuery(*page->rows, page->statement(CurrentCode));
+        const QString statement = page->statement(CurrentCode);
+        if (statement.isEmpty())
+            CloseQuery(*page->rows);
+        else
+            OpenQuery(*page->rows, statement);
         page->grid->refresh();
         page->filler->place();
     }
@@ -773,9 +899,13 @@ void TfmProductos::ShowRequiredMarks(bool show)
     // The boxes of a row are edited only with the row.
     for (QWidget* box : {static_cast<QWidget*>(edTaxCode), static_cast<QWidget*>(edTaxAmount), static_cast<QWidget*>(edBarCode),
                          static_cast<QWidget*>(edSupplierCode), static_cast<QWidget*>(edSupplierRef),
-                         static_cast<QWidget*>(edEquivalentCode)})
+                         static_cast<QWidget*>(edEquivalentCode), static_cast<QWidget*>(edPartCode),
+                         static_cast<QWidget*>(cbPartKind), static_cast<QWidget*>(edPartQuantity),
+                         static_cast<QWidget*>(ckPartUnits), static_cast<QWidget*>(edLotNumber), static_cast<QWidget*>(edLotCost),
+                         static_cast<QWidget*>(edLotPrice), static_cast<QWidget*>(edLotDetailedPrice),
+                         static_cast<QWidget*>(edLotExpiry)})
         box->setEnabled(false);
-    for (QToolButton* button : {BtnTax, BtnSupplier, BtnEquivalent})
+    for (QToolButton* button : {BtnTax, BtnSupplier, BtnEquivalent, BtnPart})
         button->setEnabled(false);
 }
 
@@ -914,8 +1044,13 @@ void TfmProductos::ControlExit(QWidget* control)
             edit->setText(costText(ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)))));
             if (tag == ProductTag::CostPro)
                 MarginsFromPrices();
-        } else if (tag == ProductTag::TaxCode)
+        }
+        else if (tag == ProductTag::TaxCode)
             taxCodeExit();
+        else if (tag == ProductTag::PartCode)
+            partCodeExit();
+        else if (tag >= ProductTag::LotCost && tag <= ProductTag::LotDetailedPrice)
+            edit->setText(FormatAmount(ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)))));
         else if (tag == ProductTag::SupplierCode)
             ValidateCodeEdit(QStringLiteral("SAPROV"), edit, lbSupplierDescr, 0, 0, EnterText, QStringLiteral("CodProv"));
         else if (tag == ProductTag::EquivalentCode) {
@@ -929,7 +1064,7 @@ void TfmProductos::ControlExit(QWidget* control)
         } else if (TypedLength(edit) != edit->maxLength())
             edit->setText(FormatCompact(ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)))));
     }
-    if (tag >= ProductTag::TaxCode && tag < ProductTag::BarCode + 100)
+    if (tag >= ProductTag::TaxCode && tag < ProductTag::LotExpiry + 100)
         ObligChange();
     TfmArchiv::ControlExit(control);
 }
@@ -1120,11 +1255,15 @@ void TfmProductos::ClearDetailFields()
     TfmArchiv::ClearDetailFields();
     if (activeRowPage() == nullptr)
         return;
-    for (QLineEdit* edit : {edTaxCode, edBarCode, edSupplierCode, edSupplierRef, edEquivalentCode})
+    for (QLineEdit* edit : {edTaxCode, edBarCode, edSupplierCode, edSupplierRef, edEquivalentCode, edPartCode, edLotNumber})
         edit->clear();
-    edTaxAmount->setText(QStringLiteral("0"));
-    for (QLabel* label : {lbTaxDescr, lbSupplierDescr, lbEquivalentDescr})
+    for (QLineEdit* edit : {edTaxAmount, edPartQuantity, edLotCost, edLotPrice, edLotDetailedPrice})
+        edit->setText(QStringLiteral("0"));
+    for (QLabel* label : {lbTaxDescr, lbSupplierDescr, lbEquivalentDescr, lbPartDescr})
         label->clear();
+    cbPartKind->setCurrentIndex(0);
+    ckPartUnits->setChecked(false);
+    edLotExpiry->setDate(contextGlobals().workingDate);
     taxPercentage_ = 0;
 }
 
@@ -1152,8 +1291,40 @@ void TfmProductos::ShowDetailRow()
         edEquivalentCode->setText(FieldText(row, QStringLiteral("CodAlte")));
         lbEquivalentDescr->setText(QLatin1Char(' ') + FieldText(row, QStringLiteral("Descrip")));
         break;
+    case ProductPage::Parts:
+        edPartCode->setText(FieldText(row, QStringLiteral("CodAlte")));
+        lbPartDescr->setText(QLatin1Char(' ') + FieldText(row, QStringLiteral("Descrip")));
+        cbPartKind->setCurrentIndex(FieldInteger(row, QStringLiteral("EsServ")) != 0 ? 1 : 0);
+        edPartQuantity->setText(FormatCompact(FieldNumber(row, QStringLiteral("Cantidad"))));
+        ckPartUnits->setChecked(FieldInteger(row, QStringLiteral("EsUnid")) > 0);
+        break;
+    case ProductPage::Lots:
+        edLotNumber->setText(FieldText(row, QStringLiteral("NroLote")));
+        edLotCost->setText(FormatAmount(FieldNumber(row, QStringLiteral("Costo"))));
+        edLotPrice->setText(FormatAmount(FieldNumber(row, QStringLiteral("Precio"))));
+        edLotDetailedPrice->setText(FormatAmount(FieldNumber(row, QStringLiteral("PrecioU"))));
+        edLotExpiry->setDate(FieldDate(row, QStringLiteral("FechaV")));
+        break;
     default: break;
     }
+}
+
+void TfmProductos::partCodeExit()
+{
+    const bool service = cbPartKind->currentIndex() == 1;
+    // A composite is not a part of itself.
+    if (!service && edPartCode->text().trimmed() == CurrentCode)
+        edPartCode->setText(EnterText);
+    ValidateCodeEdit(service ? QStringLiteral("SASERV") : kTable, edPartCode, lbPartDescr, 0, 0, EnterText,
+                     service ? QStringLiteral("CodServ") : kKey);
+    // Detailed units only for a product sold in packages.
+    QVariant packaged;
+    if (!service && !edPartCode->text().trimmed().isEmpty())
+        LookupValues(kTable, {kKey}, {TypedValue::text(edPartCode->text().trimmed())}, {QStringLiteral("EsEmpaque")}, packaged);
+    const bool units = packaged.toInt() != 0;
+    ckPartUnits->setEnabled(DetailEditing && units);
+    if (!units)
+        ckPartUnits->setChecked(false);
 }
 
 void TfmProductos::SetDetailEditing(bool on)
@@ -1190,6 +1361,23 @@ void TfmProductos::SetDetailEditing(bool on)
         BtnEquivalent->setEnabled(editing && DetailAdding);
         first = edEquivalentCode;
         break;
+    case ProductPage::Parts: {
+        for (QWidget* box : {static_cast<QWidget*>(edPartCode), static_cast<QWidget*>(BtnPart), static_cast<QWidget*>(cbPartKind),
+                             static_cast<QWidget*>(edPartQuantity)})
+            box->setEnabled(editing);
+        QVariant packaged;
+        if (editing && cbPartKind->currentIndex() == 0 && !edPartCode->text().trimmed().isEmpty())
+            LookupValues(kTable, {kKey}, {TypedValue::text(edPartCode->text().trimmed())}, {QStringLiteral("EsEmpaque")}, packaged);
+        ckPartUnits->setEnabled(packaged.toInt() != 0);
+        first = edPartCode;
+        break;
+    }
+    case ProductPage::Lots:
+        for (QWidget* box : {static_cast<QWidget*>(edLotNumber), static_cast<QWidget*>(edLotCost), static_cast<QWidget*>(edLotPrice),
+                             static_cast<QWidget*>(edLotDetailedPrice), static_cast<QWidget*>(edLotExpiry)})
+            box->setEnabled(editing);
+        first = edLotNumber;
+        break;
     default: break;
     }
     if (editing && first != nullptr)
@@ -1209,6 +1397,12 @@ bool TfmProductos::CheckDetailRequired()
     case ProductPage::BarCodes: return !edBarCode->text().trimmed().isEmpty();
     case ProductPage::Suppliers: return !edSupplierCode->text().trimmed().isEmpty();
     case ProductPage::Equivalents: return !edEquivalentCode->text().trimmed().isEmpty();
+    case ProductPage::Parts: return !edPartCode->text().trimmed().isEmpty();
+    case ProductPage::Lots: {
+        const double cost = ReadNumber(edLotCost->text());
+        return !edLotNumber->text().trimmed().isEmpty() && cost >= 0 && ReadNumber(edLotPrice->text()) >= cost &&
+               (!ckEmpaque->isChecked() || ReadNumber(edLotDetailedPrice->text()) > 0);
+    }
     default: return false;
     }
 }
@@ -1256,6 +1450,20 @@ void TfmProductos::SaveDetailRow()
         BeginStatement(QString(), QString());
         break;
     }
+    case ProductPage::Parts:
+        begin("SAPART", QStringLiteral("NroUnico"), TypedValue::integer(current.toInt()));
+        AddColumns({kKey, QStringLiteral("CodAlte"), QStringLiteral("EsServ"), QStringLiteral("Cantidad"), QStringLiteral("EsUnid")},
+                   {product, TypedValue::text(edPartCode->text().trimmed()), TypedValue::integer(cbPartKind->currentIndex()),
+                    TypedValue::number(ReadNumber(edPartQuantity->text())), TypedValue::boolean(ckPartUnits->isChecked())});
+        break;
+    case ProductPage::Lots:
+        begin("SALOTE", QStringLiteral("NroUnico"), TypedValue::integer(current.toInt()));
+        AddColumns({kKey, QStringLiteral("NroLote"), QStringLiteral("Costo"), QStringLiteral("Precio"), QStringLiteral("PrecioU")},
+                   {product, TypedValue::text(edLotNumber->text().trimmed()), TypedValue::number(ReadNumber(edLotCost->text())),
+                    TypedValue::number(ReadNumber(edLotPrice->text())), TypedValue::number(ReadNumber(edLotDetailedPrice->text()))});
+        if (ckVence->isChecked())
+            AddColumns({QStringLiteral("FechaV")}, {TypedValue::dateTime(edLotExpiry->date())});
+        break;
     default: BeginStatement(QString(), QString()); break;
     }
 }
@@ -1293,6 +1501,11 @@ void TfmProductos::DeleteDetailRow()
     case ProductPage::BarCodes:
         ExecuteCommand(SqlDelete(QStringLiteral("SACODBAR"), SqlCondition({kKey, QStringLiteral("CodAlte")}, {product, TypedValue::text(current)})));
         break;
+    case ProductPage::Parts:
+    case ProductPage::Lots:
+        ExecuteCommand(SqlDelete(QString::fromLatin1(page->tag == ProductPage::Parts ? "SAPART" : "SALOTE"),
+                                 SqlCondition({kKey, QStringLiteral("NroUnico")}, {product, TypedValue::integer(current.toInt())})));
+        break;
     case ProductPage::Suppliers:
         ExecuteCommand(SqlDelete(QStringLiteral("SAPVPR"),
                                  SqlCondition({kKey, QStringLiteral("NroUnico")}, {product, TypedValue::integer(current.toInt())})));
@@ -1318,6 +1531,8 @@ void TfmProductos::RefreshDetail()
     page->filler->place();
     if (page->tag == ProductPage::Taxes)
         ShowPricesWithTaxes();
+    if (page->tag == ProductPage::Parts)
+        composeCompositeCosts(Inserting);
     DetailDataChange();
 }
 
@@ -1359,6 +1574,13 @@ void TfmProductos::pickRowCode(int tag)
     case ProductTag::EquivalentCode:
         PickProduct(1, code);
         edit = edEquivalentCode;
+        break;
+    case ProductTag::PartCode:
+        if (cbPartKind->currentIndex() == 1)
+            PickService(1, code);
+        else
+            PickProduct(1, code);
+        edit = edPartCode;
         break;
     default: return;
     }
@@ -1403,7 +1625,8 @@ bool TfmProductos::eventFilter(QObject* watched, QEvent* event)
         }
         // F1 in a row's code box opens its lookup, as its button does.
         const int tag = tagOf(watched);
-        if (key == Qt::Key_F1 && (tag == ProductTag::TaxCode || tag == ProductTag::SupplierCode || tag == ProductTag::EquivalentCode)) {
+        if (key == Qt::Key_F1 && (tag == ProductTag::TaxCode || tag == ProductTag::SupplierCode || tag == ProductTag::EquivalentCode ||
+                                  tag == ProductTag::PartCode)) {
             pickRowCode(tag);
             return true;
         }

@@ -11,9 +11,13 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QTreeWidget;
 
 namespace tresvia {
+
+class DateEdit;
+class StatisticsGrid;
 
 // Field numbers of the permission profile that the products file's controls carry.
 namespace ProductTag {
@@ -31,13 +35,14 @@ inline constexpr int CPE = 39, MPPS = 40;
 inline constexpr int Margin = 41;            // the six margins, prices then detailed prices
 inline constexpr int PriceWithTaxes = 47;    // the six prices with taxes
 // The code boxes of the row pages.
-inline constexpr int TaxCode = 100, StockCode = 300, StockPlace = 301, BarCode = 600, SupplierCode = 500,
-                     SupplierReference = 501, EquivalentCode = 400, TaxAmount = 101;
+inline constexpr int TaxCode = 100, TaxAmount = 101, PartCode = 201, PartKind = 202, PartQuantity = 203, PartUnits = 204,
+                     EquivalentCode = 400, SupplierCode = 500, SupplierReference = 501, BarCode = 600, LotNumber = 800,
+                     LotCost = 801, LotPrice = 802, LotDetailedPrice = 803, LotExpiry = 804;
 }  // namespace ProductTag
 
 // The tags of the row pages (the pages' identities).
 namespace ProductPage {
-inline constexpr int Stock = 1, Equivalents = 2, Suppliers = 4, Taxes = 6, BarCodes = 10;
+inline constexpr int Stock = 1, Equivalents = 2, Parts = 3, Suppliers = 4, Taxes = 6, Statistics = 7, Lots = 8, BarCodes = 10;
 }
 
 class TfmProductos : public TfmArchiv {
@@ -107,11 +112,20 @@ public:
     QWidget* pageBarCodes() const;
     QWidget* pageSuppliers() const;
     QWidget* pageEquivalents() const;
+    QWidget* pageParts() const;
+    QWidget* pageLots() const;
     QLineEdit* edTaxCode; QLabel* lbTaxDescr; QLineEdit* edTaxAmount; QToolButton* BtnTax;
     QLineEdit* edBarCode;
     QLineEdit* edSupplierCode; QLabel* lbSupplierDescr; QLineEdit* edSupplierRef; QToolButton* BtnSupplier;
     QLineEdit* edEquivalentCode; QLabel* lbEquivalentDescr; QToolButton* BtnEquivalent;
     QLabel* lbTotalExistencia;
+    QLineEdit* edPartCode; QLabel* lbPartDescr; QToolButton* BtnPart; QComboBox* cbPartKind; QLineEdit* edPartQuantity;
+    QCheckBox* ckPartUnits;
+    QLineEdit* edLotNumber; QLineEdit* edLotCost; QLineEdit* edLotPrice; QLabel* lbLotDetailedPrice; QLineEdit* edLotDetailedPrice;
+    QLabel* lbLotExpiry; DateEdit* edLotExpiry;
+
+    QWidget* pageStatistics;
+    StatisticsGrid* ESGrid;
 
     // The product's instance and its flags.
     int instanceCode() const { return instance_; }
@@ -163,6 +177,10 @@ private:
     void buildClassPage();
     void buildSundecopPage();
     void buildRowPages();
+    void buildStatisticsPage();
+    // The lot grid's columns follow "Usa empaque" and "Tiene vencimiento" as they stand.
+    void buildLotColumns();
+    void partCodeExit();
     RowPage* activeRowPage();
     void openRowPages();
     void closeRowPages();

@@ -5,6 +5,8 @@
 #include "lookups/masterfileopener.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/masterfileforms.h"
+#include "masterfiles/statisticsgrid.h"
+#include "ui/dateedit.h"
 #include "support/qstringprinting.h"
 #include "thirdpartyformtest.h"
 
@@ -334,6 +336,71 @@ TEST_F(ProductsFileTest, StockRowsOnlyShowAndAreNotDeletedWhileThereIsStock)
     form->grdBtnDelClick();
     EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Registro posee existencia !\r\rNo se puede eliminar.")});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P001'"), "2");
+}
+
+TEST_F(ProductsFileTest, PartsAreAddedAndTheCompositesCostsFollowThem)
+{
+    addComposite();
+    auto form = modify(QStringLiteral("K001"));
+    showPage(*form, form->pageParts());
+    EXPECT_EQ(column(gridOf(form->pageParts()), 0), (std::vector<QString>{QStringLiteral("P005"), QStringLiteral("S001")}));
+    form->grdBtnAddClick();
+    type(*form, form->edPartCode, QStringLiteral("K001"));
+    EXPECT_EQ(form->edPartCode->text(), QString()) << "not a part of itself";
+    type(*form, form->edPartCode, QStringLiteral("P001"));
+    EXPECT_FALSE(form->ckPartUnits->isEnabled()) << "P001 is not sold in packages";
+    type(*form, form->edPartCode, QStringLiteral("P004"));
+    EXPECT_EQ(form->lbPartDescr->text(), QStringLiteral(" Ron añejo"));
+    ASSERT_TRUE(form->ckPartUnits->isEnabled());
+    form->ckPartUnits->setChecked(true);
+    type(*form, form->edPartQuantity, QStringLiteral("2"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CAST(CAST(Cantidad AS INT) AS VARCHAR(3)) + CAST(EsUnid AS VARCHAR(1)) + CAST(EsServ AS VARCHAR(1)) "
+                     "FROM SAPART WHERE CodProd='K001' AND CodAlte='P004'"),
+              "210");
+    // Two bottles of a case of twelve at 9.00.
+    EXPECT_EQ(form->edCostAct->text(), QStringLiteral("13.1000"));
+
+    QueryGrid* grid = gridOf(form->pageParts());
+    grid->selectRow(1);  // S001, after P004 and P005 in code order? the view keeps insertion order
+    const QString removed = grid->model()->index(grid->currentIndex().row(), 0).data().toString();
+    form->grdBtnDelClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPART WHERE CodProd='K001' AND CodAlte='" + removed.toStdString() + "'"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPART WHERE CodProd='K001'"), "2") << "only that row";
+}
+
+TEST_F(ProductsFileTest, ALotNeedsANumberAndAPriceNotBelowItsCost)
+{
+    db.execute("INSERT INTO SAINSTA (CodInst, CodAlte, Nivel, Descrip, TipoIns, DEsLote) VALUES (7, '04', 1, 'Perecederos', 0, 1)");
+    db.execute("INSERT INTO SAPROD (CodProd, Descrip, CodInst, DEsLote, DEsVence) VALUES ('L001', 'Queso blanco', 7, 1, 1)");
+    auto form = modify(QStringLiteral("L001"));
+    EXPECT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageLots())));
+    EXPECT_FALSE(form->edPrecio[0]->isEnabled()) << "lots carry their own prices";
+    EXPECT_TRUE(form->ckVence->isEnabled());
+    const QAbstractItemModel* lots = gridOf(form->pageLots())->model();
+    EXPECT_EQ(lots->headerData(lots->columnCount() - 1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Vencimiento"));
+    showPage(*form, form->pageLots());
+    form->grdBtnAddClick();
+    type(*form, form->edLotNumber, QStringLiteral("QB-01"));
+    type(*form, form->edLotCost, QStringLiteral("5"));
+    type(*form, form->edLotPrice, QStringLiteral("4"));
+    EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a price below the cost";
+    type(*form, form->edLotPrice, QStringLiteral("7"));
+    form->edLotExpiry->setDate(ErpDateTime::fromDate(QDate(2024, 7, 1)));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT NroLote + '|' + CAST(CAST(Precio AS INT) AS VARCHAR(3)) + '|' + CONVERT(VARCHAR(10), FechaV, 120) "
+                     "FROM SALOTE WHERE CodProd='L001'"),
+              "QB-01|7|2024-07-01");
+}
+
+TEST_F(ProductsFileTest, TheStatisticsPageShowsAYearOfMonthsWithTotals)
+{
+    auto form = openForm(QStringLiteral("P001"), true);
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageStatistics)));
+    const QAbstractItemModel* rows = form->ESGrid->model();
+    ASSERT_EQ(rows->rowCount(), 3) << "March, TOTAL and PROMEDIO";
+    EXPECT_EQ(rows->index(0, 6).data().toString(), FormatAmount(540 - 396)) << "the profit";
 }
 
 TEST_F(ProductsFileTest, AContainsSearchAlsoFindsTheOtherDescriptions)
