@@ -20,6 +20,7 @@
 #include "lookups/titlebar.h"
 #include "masterfiles/fieldrows.h"
 #include "masterfiles/numberentry.h"
+#include "masterfiles/picturepage.h"
 #include "masterfiles/productpricing.h"
 #include "masterfiles/statisticsgrid.h"
 #include "ui/codeedits.h"
@@ -131,6 +132,8 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     buildUnitsPage();
     buildRowPages();
     buildStatisticsPage();
+    pageImage = new PicturePage(this, QStringLiteral("SAIPRD"), kKey, PageD->size());
+    PageD->addTab(pageImage, QStringLiteral("&Imagen "));
     buildClassPage();
     buildSundecopPage();
 
@@ -684,6 +687,7 @@ void TfmProductos::ClearExtra()
         ArbolIns->setCurrentItem(nullptr);
     closeRowPages();
     ESGrid->close();
+    pageImage->clear();
     buildLotColumns();
     totalStock_ = totalDetailedStock_ = 0;
     showStockTotals();
@@ -751,6 +755,7 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
         composeCompositeCosts(false);
     if (lots_)
         buildLotColumns();
+    pageImage->load();
     ESGrid->open(QStringLiteral("SAEPRD"), kKey, CurrentCode, StatisticsFirstPeriod(),
                  {QStringLiteral("CntInicial"), QStringLiteral("ExInicial"), QStringLiteral("CntCompra"), QStringLiteral("MtoCompra"),
                   QStringLiteral("CntVentas"), QStringLiteral("MtoVentas"), QStringLiteral("Costo"),
@@ -886,6 +891,8 @@ void TfmProductos::ShowRequiredMarks(bool show)
         edConImpuesto[i]->setEnabled(on);
     }
     ckEmpaque->setEnabled(show);
+    pageImage->showEditing(show, !published_);
+    PageD->setTabEnabled(PageD->indexOf(pageImage), !show || !published_);
     PageD->setTabEnabled(PageD->indexOf(pageClass), true);
     BtnAsoc->setEnabled(show && !published_);
     ArbolIns->setEnabled(true);
@@ -1112,6 +1119,7 @@ void TfmProductos::AfterSave()
     const WaitCursor wait;
     const QString code = Edit1->text().trimmed();
     const QString condition = keyCondition(code);
+    pageImage->save();
     if (ckExento->isChecked()) {
         ExecuteCommand(QStringLiteral("DELETE SATAXPRD WHERE ") + condition + QStringLiteral(" AND ") +
                        QStringLiteral("not exists(select codtaxs from sataxes where codtaxs=") + QStringLiteral("SATAXPRD") +

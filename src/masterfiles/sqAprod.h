@@ -17,6 +17,7 @@ class QTreeWidget;
 namespace tresvia {
 
 class DateEdit;
+class PicturePage;
 class StatisticsGrid;
 
 // Field numbers of the permission profile that the products file's controls carry.
@@ -126,6 +127,7 @@ public:
 
     QWidget* pageStatistics;
     StatisticsGrid* ESGrid;
+    PicturePage* pageImage;
 
     // The product's instance and its flags.
     int instanceCode() const { return instance_; }

@@ -5,6 +5,8 @@
 #include "lookups/masterfileopener.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/masterfileforms.h"
+#include "masterfiles/picturefield.h"
+#include "masterfiles/picturepage.h"
 #include "masterfiles/statisticsgrid.h"
 #include "ui/dateedit.h"
 #include "support/qstringprinting.h"
@@ -401,6 +403,33 @@ TEST_F(ProductsFileTest, TheStatisticsPageShowsAYearOfMonthsWithTotals)
     const QAbstractItemModel* rows = form->ESGrid->model();
     ASSERT_EQ(rows->rowCount(), 3) << "March, TOTAL and PROMEDIO";
     EXPECT_EQ(rows->index(0, 6).data().toString(), FormatAmount(540 - 396)) << "the profit";
+}
+
+TEST_F(ProductsFileTest, APictureIsKeptWithTheProductAndItsDeleteRemovesTheRow)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    auto form = modify(QStringLiteral("P002"));
+    EXPECT_TRUE(form->pageImage->BtnLoadImg->isEnabled());
+    EXPECT_FALSE(form->pageImage->BtnClear->isEnabled()) << "no picture stored yet";
+    form->pageImage->DBImage->setPicture(picture);
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAIPRD WHERE CodProd='P002' AND Imagen IS NOT NULL"), "1");
+
+    auto shown = openForm(QStringLiteral("P002"), true);
+    EXPECT_EQ(shown->pageImage->DBImage->picture().size(), QSize(4, 3));
+    EXPECT_TRUE(shown->pageImage->chkImg->isEnabled());
+    EXPECT_FALSE(shown->pageImage->BtnClear->isEnabled()) << "nothing changes in view-only mode";
+
+    auto edited = modify(QStringLiteral("P002"));
+    ASSERT_TRUE(edited->pageImage->BtnClear->isEnabled());
+    edited->pageImage->BtnClearClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAIPRD WHERE CodProd='P002'"), "0");
+
+    db.execute("UPDATE SAPROD SET EdoABP='B' WHERE CodProd='P003'");
+    auto published = modify(QStringLiteral("P003"));
+    EXPECT_FALSE(published->pageImage->BtnLoadImg->isEnabled()) << "a published product keeps its picture";
+    EXPECT_FALSE(published->Edit2->isEnabled());
 }
 
 TEST_F(ProductsFileTest, AContainsSearchAlsoFindsTheOtherDescriptions)
