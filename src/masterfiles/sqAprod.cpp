@@ -1,5 +1,6 @@
 #include "masterfiles/sqAprod.h"
 
+#include "context/authorization.h"
 #include "context/contextglobals.h"
 #include "context/executecommand.h"
 #include "context/fieldreads.h"
@@ -27,6 +28,7 @@
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
 #include "ui/focusframes.h"
+#include "ui/guardedhandler.h"
 #include "ui/pushedittext.h"
 #include "ui/waitcursor.h"
 
@@ -136,6 +138,13 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     PageD->addTab(pageImage, QStringLiteral("&Imagen "));
     buildClassPage();
     buildSundecopPage();
+    BtnImportar = new QPushButton(QStringLiteral("Importar"), pnData);
+    BtnImportar->setGeometry(OkBtn->x() - 94, OkBtn->y(), 88, OkBtn->height());
+    BtnImportar->hide();
+    connect(BtnImportar, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnImpClick(); }); });
+    // "Agregar" asks for its authorization first.
+    disconnect(NewBtn, &QToolButton::clicked, this, nullptr);
+    connect(NewBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewBtnClick(); }); });
 
     FormCreate();
     PageD->setTabVisible(PageD->indexOf(pageStock()), FieldPermissions.visible[ProductTag::StockPage] > 0);
@@ -181,6 +190,7 @@ void TfmProductos::buildMainPage()
     connect(ckBalanza, &QCheckBox::clicked, this, [this] { ShowRequiredMarks(Editing); });
     connect(ckExento, &QCheckBox::clicked, this, [this] { showPages(); });
     connect(ckSundecop, &QCheckBox::clicked, this, [this] { showPages(); });
+    connect(CkReten, &QCheckBox::clicked, this, [this] { showPages(); });
     connect(ckImport, &QCheckBox::clicked, this, [this] { showPages(); });
 }
 
@@ -440,6 +450,18 @@ void TfmProductos::buildRowPages()
         for (QLineEdit* amount : {edLotCost, edLotPrice, edLotDetailedPrice})
             connect(amount, &QLineEdit::textChanged, this, [this] { ObligChange(); });
     }
+
+    RowPage& retentions = addPage(ProductPage::Retentions, QStringLiteral("Retencio&nes"),
+                                  {{QStringLiteral("CodTaxs"), QStringLiteral("Retención"), 73, ColumnKind::Text},
+                                   {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 340, ColumnKind::Text}},
+                                  QStringLiteral("CodTaxs"), [](const QString& code) {
+                                      return QStringLiteral("SELECT * FROM VW_ADM_TAXINVENT WITH (NOLOCK) WHERE CODPROD=") + quoted(code) +
+                                             QStringLiteral(" AND ESRETEN=1");
+                                  });
+    edRetentionCode = codeBox(retentions, ProductTag::RetentionCode, 5, QStringLiteral("Código"));
+    edRetentionCode->setFixedWidth(70);
+    BtnRetention = lookup(retentions, edRetentionCode, ProductTag::RetentionCode);
+    lbRetentionDescr = description(retentions, edRetentionCode);
 }
 
 void TfmProductos::buildLotColumns()
@@ -501,6 +523,7 @@ QWidget* TfmProductos::pageBarCodes() const { return const_cast<TfmProductos*>(t
 QWidget* TfmProductos::pageSuppliers() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Suppliers).page; }
 QWidget* TfmProductos::pageParts() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Parts).page; }
 QWidget* TfmProductos::pageLots() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Lots).page; }
+QWidget* TfmProductos::pageRetentions() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Retentions).page; }
 QWidget* TfmProductos::pageEquivalents() const
 {
     return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Equivalents).page;
@@ -819,6 +842,7 @@ void TfmProductos::showPages()
     show(pageEquivalents(), !composite_);
     show(pageParts(), composite_);
     show(pageLots(), lots_);
+    show(pageRetentions(), CkReten->isChecked());
     show(pageTaxes(), !ckExento->isChecked());
     show(pageSundecop, ckSundecop->isChecked());
     show(pageUnits, ckEmpaque->isChecked());
@@ -891,6 +915,7 @@ void TfmProductos::ShowRequiredMarks(bool show)
         edConImpuesto[i]->setEnabled(on);
     }
     ckEmpaque->setEnabled(show);
+    BtnImportar->setVisible(show && Inserting);
     pageImage->showEditing(show, !published_);
     PageD->setTabEnabled(PageD->indexOf(pageImage), !show || !published_);
     PageD->setTabEnabled(PageD->indexOf(pageClass), true);
@@ -899,7 +924,7 @@ void TfmProductos::ShowRequiredMarks(bool show)
     // Outside editing a page of rows with no rows has nothing to show.
     for (auto& page : rowPages_) {
         const bool hasRows = page->rows->isOpen() && !page->rows->isEmpty();
-        if (page->tag == ProductPage::Taxes || page->tag == ProductPage::Equivalents)
+        if (page->tag == ProductPage::Taxes || page->tag == ProductPage::Equivalents || page->tag == ProductPage::Retentions)
             continue;
         PageD->setTabEnabled(PageD->indexOf(page->page), show || hasRows);
     }
@@ -907,18 +932,28 @@ void TfmProductos::ShowRequiredMarks(bool show)
     for (QWidget* box : {static_cast<QWidget*>(edTaxCode), static_cast<QWidget*>(edTaxAmount), static_cast<QWidget*>(edBarCode),
                          static_cast<QWidget*>(edSupplierCode), static_cast<QWidget*>(edSupplierRef),
                          static_cast<QWidget*>(edEquivalentCode), static_cast<QWidget*>(edPartCode),
+                         static_cast<QWidget*>(edRetentionCode),
                          static_cast<QWidget*>(cbPartKind), static_cast<QWidget*>(edPartQuantity),
                          static_cast<QWidget*>(ckPartUnits), static_cast<QWidget*>(edLotNumber), static_cast<QWidget*>(edLotCost),
                          static_cast<QWidget*>(edLotPrice), static_cast<QWidget*>(edLotDetailedPrice),
                          static_cast<QWidget*>(edLotExpiry)})
         box->setEnabled(false);
-    for (QToolButton* button : {BtnTax, BtnSupplier, BtnEquivalent, BtnPart})
+    for (QToolButton* button : {BtnTax, BtnSupplier, BtnEquivalent, BtnPart, BtnRetention})
         button->setEnabled(false);
 }
 
 QLineEdit* TfmProductos::priceEdit(int index) const
 {
     return index < 3 ? edPrecio[index] : edPrecioU[index - 3];
+}
+
+void TfmProductos::NewBtnClick()
+{
+    // "Importar" comes with the new record (ShowRequiredMarks), not before its authorization:
+    // refused, the list would otherwise offer to overwrite itself with another product.
+    if (!AuthorizeSimple(901, 3))
+        return;
+    TfmArchiv::NewBtnClick();
 }
 
 void TfmProductos::ckEmpaqueClick()
@@ -1053,7 +1088,9 @@ void TfmProductos::ControlExit(QWidget* control)
                 MarginsFromPrices();
         }
         else if (tag == ProductTag::TaxCode)
-            taxCodeExit();
+            taxCodeExit(edTaxCode, lbTaxDescr, false);
+        else if (tag == ProductTag::RetentionCode)
+            taxCodeExit(edRetentionCode, lbRetentionDescr, true);
         else if (tag == ProductTag::PartCode)
             partCodeExit();
         else if (tag >= ProductTag::LotCost && tag <= ProductTag::LotDetailedPrice)
@@ -1071,7 +1108,7 @@ void TfmProductos::ControlExit(QWidget* control)
         } else if (TypedLength(edit) != edit->maxLength())
             edit->setText(FormatCompact(ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)))));
     }
-    if (tag >= ProductTag::TaxCode && tag < ProductTag::LotExpiry + 100)
+    if (tag >= ProductTag::TaxCode && tag <= ProductTag::RetentionCode)
         ObligChange();
     TfmArchiv::ControlExit(control);
 }
@@ -1263,11 +1300,12 @@ void TfmProductos::ClearDetailFields()
     TfmArchiv::ClearDetailFields();
     if (activeRowPage() == nullptr)
         return;
-    for (QLineEdit* edit : {edTaxCode, edBarCode, edSupplierCode, edSupplierRef, edEquivalentCode, edPartCode, edLotNumber})
+    for (QLineEdit* edit : {edTaxCode, edBarCode, edSupplierCode, edSupplierRef, edEquivalentCode, edPartCode, edLotNumber,
+                            edRetentionCode})
         edit->clear();
     for (QLineEdit* edit : {edTaxAmount, edPartQuantity, edLotCost, edLotPrice, edLotDetailedPrice})
         edit->setText(QStringLiteral("0"));
-    for (QLabel* label : {lbTaxDescr, lbSupplierDescr, lbEquivalentDescr, lbPartDescr})
+    for (QLabel* label : {lbTaxDescr, lbSupplierDescr, lbEquivalentDescr, lbPartDescr, lbRetentionDescr})
         label->clear();
     cbPartKind->setCurrentIndex(0);
     ckPartUnits->setChecked(false);
@@ -1290,6 +1328,11 @@ void TfmProductos::ShowDetailRow()
         taxPercentage_ = FieldInteger(row, QStringLiteral("EsPorct"));
         break;
     case ProductPage::BarCodes: edBarCode->setText(FieldText(row, QStringLiteral("CodAlte"))); break;
+    case ProductPage::Retentions:
+        edRetentionCode->setText(FieldText(row, QStringLiteral("CodTaxs")));
+        lbRetentionDescr->setText(QLatin1Char(' ') + FieldText(row, QStringLiteral("Descrip")));
+        taxPercentage_ = FieldInteger(row, QStringLiteral("EsPorct"));
+        break;
     case ProductPage::Suppliers:
         edSupplierCode->setText(FieldText(row, QStringLiteral("CodProv")));
         lbSupplierDescr->setText(QLatin1Char(' ') + FieldText(row, QStringLiteral("Descrip")));
@@ -1358,6 +1401,11 @@ void TfmProductos::SetDetailEditing(bool on)
         edBarCode->setEnabled(editing);
         first = edBarCode;
         break;
+    case ProductPage::Retentions:
+        edRetentionCode->setEnabled(editing);
+        BtnRetention->setEnabled(editing);
+        first = edRetentionCode;
+        break;
     case ProductPage::Suppliers:
         edSupplierCode->setEnabled(editing);
         BtnSupplier->setEnabled(editing);
@@ -1403,6 +1451,7 @@ bool TfmProductos::CheckDetailRequired()
     switch (page->tag) {
     case ProductPage::Taxes: return !edTaxCode->text().trimmed().isEmpty();
     case ProductPage::BarCodes: return !edBarCode->text().trimmed().isEmpty();
+    case ProductPage::Retentions: return !edRetentionCode->text().trimmed().isEmpty();
     case ProductPage::Suppliers: return !edSupplierCode->text().trimmed().isEmpty();
     case ProductPage::Equivalents: return !edEquivalentCode->text().trimmed().isEmpty();
     case ProductPage::Parts: return !edPartCode->text().trimmed().isEmpty();
@@ -1434,6 +1483,11 @@ void TfmProductos::SaveDetailRow()
         AddColumns({kKey, QStringLiteral("CodTaxs"), QStringLiteral("Monto"), QStringLiteral("EsPorct")},
                    {product, TypedValue::text(edTaxCode->text().trimmed()), TypedValue::number(ReadNumber(edTaxAmount->text())),
                     TypedValue::integer(taxPercentage_)});
+        break;
+    case ProductPage::Retentions:
+        begin("SATAXPRD", QStringLiteral("CodTaxs"), TypedValue::text(current));
+        AddColumns({kKey, QStringLiteral("CodTaxs"), QStringLiteral("EsPorct")},
+                   {product, TypedValue::text(edRetentionCode->text().trimmed()), TypedValue::integer(taxPercentage_)});
         break;
     case ProductPage::BarCodes: {
         const QString code = edBarCode->text().trimmed();
@@ -1504,6 +1558,7 @@ void TfmProductos::DeleteDetailRow()
         ExecuteCommand(SqlDelete(QStringLiteral("SAEXIS"), SqlCondition({kKey, QStringLiteral("CodUbic")}, {product, TypedValue::text(current)})));
         break;
     case ProductPage::Taxes:
+    case ProductPage::Retentions:
         ExecuteCommand(SqlDelete(QStringLiteral("SATAXPRD"), SqlCondition({kKey, QStringLiteral("CodTaxs")}, {product, TypedValue::text(current)})));
         break;
     case ProductPage::BarCodes:
@@ -1544,26 +1599,27 @@ void TfmProductos::RefreshDetail()
     DetailDataChange();
 }
 
-void TfmProductos::taxCodeExit()
+void TfmProductos::taxCodeExit(QLineEdit* edit, QLabel* description, bool withholding)
 {
-    const QString code = edTaxCode->text().trimmed();
+    const QString code = edit->text().trimmed();
     if (code == EnterText)
         return;
     QVariant values;
     if (!code.isEmpty())
         LookupValues(QStringLiteral("SATAXES"), {QStringLiteral("CodTaxs"), QStringLiteral("EsReten")},
-                     {TypedValue::text(code), TypedValue::integer(0)},
+                     {TypedValue::text(code), TypedValue::integer(withholding ? 1 : 0)},
                      {QStringLiteral("Descrip"), QStringLiteral("EsPorct"), QStringLiteral("MtoTax")}, values);
     const QVariantList found = values.toList();
     if (found.size() < 3) {
-        edTaxCode->setText(code.isEmpty() ? QString() : EnterText);
+        edit->setText(code.isEmpty() ? QString() : EnterText);
         if (code.isEmpty())
-            lbTaxDescr->clear();
+            description->clear();
         return;
     }
-    lbTaxDescr->setText(QLatin1Char(' ') + found.at(0).toString().trimmed());
+    description->setText(QLatin1Char(' ') + found.at(0).toString().trimmed());
     taxPercentage_ = found.at(1).toInt();
-    edTaxAmount->setText(FormatCompact(found.at(2).toDouble()));
+    if (!withholding)
+        edTaxAmount->setText(FormatCompact(found.at(2).toDouble()));
 }
 
 void TfmProductos::pickRowCode(int tag)
@@ -1574,6 +1630,10 @@ void TfmProductos::pickRowCode(int tag)
     case ProductTag::TaxCode:
         PickTax(0, code, false);
         edit = edTaxCode;
+        break;
+    case ProductTag::RetentionCode:
+        PickTax(0, code, true);
+        edit = edRetentionCode;
         break;
     case ProductTag::SupplierCode:
         PickSupplier(0, code);
@@ -1634,7 +1694,7 @@ bool TfmProductos::eventFilter(QObject* watched, QEvent* event)
         // F1 in a row's code box opens its lookup, as its button does.
         const int tag = tagOf(watched);
         if (key == Qt::Key_F1 && (tag == ProductTag::TaxCode || tag == ProductTag::SupplierCode || tag == ProductTag::EquivalentCode ||
-                                  tag == ProductTag::PartCode)) {
+                                  tag == ProductTag::PartCode || tag == ProductTag::RetentionCode)) {
             pickRowCode(tag);
             return true;
         }

@@ -38,12 +38,13 @@ inline constexpr int PriceWithTaxes = 47;    // the six prices with taxes
 // The code boxes of the row pages.
 inline constexpr int TaxCode = 100, TaxAmount = 101, PartCode = 201, PartKind = 202, PartQuantity = 203, PartUnits = 204,
                      EquivalentCode = 400, SupplierCode = 500, SupplierReference = 501, BarCode = 600, LotNumber = 800,
-                     LotCost = 801, LotPrice = 802, LotDetailedPrice = 803, LotExpiry = 804;
+                     LotCost = 801, LotPrice = 802, LotDetailedPrice = 803, LotExpiry = 804, RetentionCode = 900;
 }  // namespace ProductTag
 
 // The tags of the row pages (the pages' identities).
 namespace ProductPage {
-inline constexpr int Stock = 1, Equivalents = 2, Parts = 3, Suppliers = 4, Taxes = 6, Statistics = 7, Lots = 8, BarCodes = 10;
+inline constexpr int Stock = 1, Equivalents = 2, Parts = 3, Suppliers = 4, Taxes = 6, Statistics = 7, Lots = 8, BarCodes = 10,
+                     Retentions = 11;
 }
 
 class TfmProductos : public TfmArchiv {
@@ -115,6 +116,7 @@ public:
     QWidget* pageEquivalents() const;
     QWidget* pageParts() const;
     QWidget* pageLots() const;
+    QWidget* pageRetentions() const;
     QLineEdit* edTaxCode; QLabel* lbTaxDescr; QLineEdit* edTaxAmount; QToolButton* BtnTax;
     QLineEdit* edBarCode;
     QLineEdit* edSupplierCode; QLabel* lbSupplierDescr; QLineEdit* edSupplierRef; QToolButton* BtnSupplier;
@@ -124,6 +126,9 @@ public:
     QCheckBox* ckPartUnits;
     QLineEdit* edLotNumber; QLineEdit* edLotCost; QLineEdit* edLotPrice; QLabel* lbLotDetailedPrice; QLineEdit* edLotDetailedPrice;
     QLabel* lbLotExpiry; DateEdit* edLotExpiry;
+    QLineEdit* edRetentionCode; QLabel* lbRetentionDescr; QToolButton* BtnRetention;
+    // Starts the new product from another one's values; shown once "Agregar" is pressed.
+    QPushButton* BtnImportar;
 
     QWidget* pageStatistics;
     StatisticsGrid* ESGrid;
@@ -142,6 +147,8 @@ public:
     void MarginsFromPrices();
     void ShowPricesWithTaxes();
 
+    // "Agregar": a new product needs authorization 3 of module 901.
+    void NewBtnClick();
     void ckEmpaqueClick();
     void BtnAsocClick();
     void edEnter(QWidget* control) override;
@@ -199,7 +206,9 @@ private:
     void priceWithTaxesExit(int index);
     void clearDetailedPrices();
     void pickRowCode(int tag);
-    void taxCodeExit();
+    // A tax (or withholding) typed into a row's code box: its description and kind, or the
+    // code it replaced when there is no such tax.
+    void taxCodeExit(QLineEdit* edit, QLabel* description, bool withholding);
     void composeCompositeCosts(bool fillPrices);
     void adjustComposites(const std::array<double, 3>& before, const std::array<double, 3>& after);
 

@@ -34,6 +34,8 @@ protected:
         ThirdPartyFormTest::SetUp();
         contextGlobals().company.defaultTaxCode = QStringLiteral("IVA");
         contextGlobals().company.defaultTaxAmount = 16;
+        // A new product needs an authorization, which a signed-in user gets when nothing guards it.
+        contextGlobals().currentUserCode = QStringLiteral("ADMIN");
     }
     void TearDown() override
     {
@@ -140,6 +142,41 @@ TEST_F(ProductsFileTest, ShowsAProductWithItsPricesTaxesStockAndPages)
     auto exempt = openForm(QStringLiteral("P003"), true);
     EXPECT_FALSE(exempt->PageD->isTabVisible(exempt->PageD->indexOf(exempt->pageTaxes()))) << "an exempt product has no taxes";
     EXPECT_FALSE(exempt->PageD->isTabVisible(exempt->PageD->indexOf(exempt->pageUnits)));
+}
+
+TEST_F(ProductsFileTest, WithoutAnAuthorizationNoNewProductIsStarted)
+{
+    auto form = openForm();
+    EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get()));
+    form->NewBtnClick();
+    EXPECT_TRUE(form->Inserting);
+    EXPECT_TRUE(form->BtnImportar->isVisibleTo(form.get())) << "a new product may start from another";
+    form->OutBtnClick();
+
+    contextGlobals().currentUserCode.clear();
+    form->NewBtnClick();
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001"));
+    EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get()));
+}
+
+TEST_F(ProductsFileTest, WithholdingsAreAddedOnTheirOwnPage)
+{
+    auto form = modify(QStringLiteral("P002"));
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageRetentions())));
+    form->CkReten->click();
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageRetentions())));
+    showPage(*form, form->pageRetentions());
+    form->grdBtnAddClick();
+    type(*form, form->edRetentionCode, QStringLiteral("IVA"));
+    EXPECT_EQ(form->edRetentionCode->text(), QString()) << "a tax is no withholding";
+    type(*form, form->edRetentionCode, QStringLiteral("ISLR"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CodTaxs + '|' + CAST(EsPorct AS VARCHAR(1)) FROM SATAXPRD WHERE CodProd='P002' AND CodTaxs<>'IVA'"),
+              "ISLR|1");
+    EXPECT_EQ(column(gridOf(form->pageRetentions()), 1), std::vector<QString>{QStringLiteral("Retención de ISLR")});
+    EXPECT_EQ(column(gridOf(form->pageTaxes()), 0), std::vector<QString>{QStringLiteral("IVA")}) << "taxes stay apart";
 }
 
 TEST_F(ProductsFileTest, ANewCodeTakenByAServiceOrABarCodeIsRefused)
