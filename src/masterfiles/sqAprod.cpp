@@ -189,7 +189,11 @@ void TfmProductos::buildMainPage()
     edTara = rows.numberEdit(ProductTag::Tara, 12, 90);
     connect(ckBalanza, &QCheckBox::clicked, this, [this] { ShowRequiredMarks(Editing); });
     connect(ckExento, &QCheckBox::clicked, this, [this] { showPages(); });
-    connect(ckSundecop, &QCheckBox::clicked, this, [this] { showPages(); });
+    connect(ckSundecop, &QCheckBox::clicked, this, [this] {
+        showPages();
+        if (ckSundecop->isChecked() && cbSundecop[Rubro]->count() == 0)
+            RunGuarded([this] { fillSundecopLists(Rubro, {}); });
+    });
     connect(CkReten, &QCheckBox::clicked, this, [this] { showPages(); });
     connect(ckImport, &QCheckBox::clicked, this, [this] { showPages(); });
 }
@@ -276,6 +280,83 @@ void TfmProductos::buildSundecopPage()
     edCPE = rows.edit(ProductTag::CPE, 20, 170, true);
     lbMPPS = rows.label(QStringLiteral("MPPS"));
     edMPPS = rows.edit(ProductTag::MPPS, 20, 170, true);
+    const char* captions[] = {"Rubro", "Sub-Rubro", "Cantidad", "Unidad", "Marca", "Material", "Forma"};
+    for (int list = 0; list < 7; ++list) {
+        lbSundecop[list] = rows.label(QString::fromUtf8(captions[list]));
+        cbSundecop[list] = rows.list(ProductTag::Sundecop + list, {});
+        cbSundecop[list]->setFixedWidth(320);
+    }
+    // Another sector or sub-sector allows other choices below it.
+    const auto selected = [this] {
+        std::array<int, 7> codes{};
+        for (int list = 0; list < 7; ++list)
+            codes[list] = cbSundecop[list]->currentData().toInt();
+        return codes;
+    };
+    connect(cbSundecop[Rubro], &QComboBox::activated, this, [this, selected] {
+        RunGuarded([&] { fillSundecopLists(SubRubro, {selected()[Rubro]}); });
+    });
+    connect(cbSundecop[SubRubro], &QComboBox::activated, this, [this, selected] {
+        RunGuarded([&] {
+            const auto codes = selected();
+            fillSundecopLists(Cantidad, {codes[Rubro], codes[SubRubro]});
+        });
+    });
+}
+
+void TfmProductos::fillSundecopLists(int first, const std::array<int, 7>& codes)
+{
+    // The codes are integers read from the lists themselves, so they go into the statements as numbers.
+    const QString rubro = QString::number(codes[Rubro]);
+    const QString subRubro = QString::number(codes[SubRubro]);
+    const auto joined = [&](const char* table, const char* link, const char* column) {
+        return QStringLiteral("SELECT M.* FROM %1 M JOIN %2 MR ON (M.RUBRO=MR.RUBRO AND M.CODIGO=MR.%3) WHERE MR.RUBRO=")
+                   .arg(QString::fromLatin1(table), QString::fromLatin1(link), QString::fromLatin1(column)) +
+               rubro + QStringLiteral(" AND MR.SUBRUBRO=") + subRubro;
+    };
+    for (int list = first; list < 7; ++list) {
+        QComboBox* box = cbSundecop[list];
+        const QSignalBlocker quiet(box);
+        box->clear();
+        QString statement;
+        switch (list) {
+        case Rubro:
+            box->addItem(QString(), 0);
+            statement = QStringLiteral("SELECT * FROM SURUBRO");
+            break;
+        case SubRubro:
+            statement = QStringLiteral("SELECT * FROM SUSUBRUBRO WHERE RUBRO=") + rubro + QStringLiteral(" ORDER BY DESCRIPCION");
+            break;
+        case Cantidad:
+            statement = QStringLiteral("SELECT * FROM SURUBROCANTIDAD WHERE RUBRO=") + rubro + QStringLiteral(" AND SUBRUBRO=") + subRubro;
+            break;
+        case Unidad:
+            statement = QStringLiteral("SELECT U.* FROM SUUNIDAD U JOIN SURUBROUNIDAD UR ON (U.RUBRO=UR.RUBRO AND U.CODIGO=UR.UNIDAD) "
+                                       "WHERE UR.RUBRO=") +
+                        rubro + QStringLiteral(" AND UR.SUBRUBRO=") + subRubro;
+            break;
+        case Marca: statement = joined("SUMARCA", "SURUBROMARCA", "MARCA"); break;
+        case Material: statement = joined("SUMATERIAL", "SURUBROMATERIAL", "MATERIAL"); break;
+        default: statement = joined("SUFORMA", "SURUBROFORMA", "FORMA"); break;
+        }
+        // Nothing below a sector or sub-sector that is not chosen.
+        if ((list > Rubro && codes[Rubro] == 0) || (list > SubRubro && codes[SubRubro] == 0))
+            continue;
+        Query rows(fmDataM().SrvConnection);
+        OpenQuery(rows, statement);
+        for (; !rows.eof(); rows.next()) {
+            const int code = FieldInteger(rows, QStringLiteral("CODIGO"));
+            QString text;
+            if (list == Cantidad)
+                text = FieldText(rows, QStringLiteral("CANTIDAD"));
+            else if (list == SubRubro)
+                text = FieldText(rows, QStringLiteral("DESCRIPCION")) + QStringLiteral("-(") + QString::number(code) + QLatin1Char(')');
+            else
+                text = QString::number(code) + QLatin1Char('-') + FieldText(rows, QStringLiteral("DESCRIPCION"));
+            box->addItem(text, code);
+        }
+        box->setCurrentIndex(codes[list] == 0 ? (list == Rubro ? 0 : -1) : box->findData(codes[list]));
+    }
 }
 
 void TfmProductos::buildRowPages()
@@ -664,6 +745,8 @@ void TfmProductos::layOutPages()
     top = 4;
     PlaceFieldRow(lbCPE, edCPE, top);
     PlaceFieldRow(lbMPPS, edMPPS, top);
+    for (int list = 0; list < 7; ++list)
+        PlaceFieldRow(lbSundecop[list], cbSundecop[list], top);
 }
 
 // ------------------------------------------------------------------ showing a record
@@ -700,6 +783,8 @@ void TfmProductos::ClearExtra()
     }
     edFechaUV->clear();
     edFechaUC->clear();
+    for (QComboBox* list : cbSundecop)
+        list->clear();
     lbPropiedades->hide();
     lbPropiedadesDetalle->hide();
     instance_ = 0;
@@ -774,6 +859,11 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     edUndEmpaq->setText(text("UndEmpaq"));
     edCPE->setText(text("CPE"));
     edMPPS->setText(text("MPPS"));
+    if (ckSundecop->isChecked())
+        fillSundecopLists(Rubro, {FieldInteger(data, QStringLiteral("Rubro")), FieldInteger(data, QStringLiteral("SubRubro")),
+                                  FieldInteger(data, QStringLiteral("SCantidad")), FieldInteger(data, QStringLiteral("SUnidad")),
+                                  FieldInteger(data, QStringLiteral("SMarca")), FieldInteger(data, QStringLiteral("SMaterial")),
+                                  FieldInteger(data, QStringLiteral("SForma"))});
     if (composite_)
         composeCompositeCosts(false);
     if (lots_)
@@ -1145,6 +1235,13 @@ void TfmProductos::BuildSaveStatement()
                 QStringLiteral("EsSundecop"), QStringLiteral("EsEmpaque"), QStringLiteral("DEsVence")},
                {flag(ckImport), flag(ckEnser), flag(ckBalanza), flag(ckOferta), flag(ckDecimal), flag(ckExento), flag(ckActivo),
                 flag(CkReten), flag(ckSundecop), flag(ckEmpaque), TypedValue::boolean(lots_ && ckVence->isChecked())});
+    QStringList sundecopColumns{QStringLiteral("Rubro"),   QStringLiteral("SubRubro"),  QStringLiteral("SCantidad"),
+                                QStringLiteral("SUnidad"), QStringLiteral("SMarca"),    QStringLiteral("SMaterial"),
+                                QStringLiteral("SForma")};
+    TypedValues sundecop;
+    for (QComboBox* list : cbSundecop)
+        sundecop.push_back(TypedValue::integer(list->currentData().toInt()));
+    AddColumns(sundecopColumns, sundecop);
     AddColumns({QStringLiteral("CodInst"), QStringLiteral("DEsComp"), QStringLiteral("DEsSeri"), QStringLiteral("DEsComi"),
                 QStringLiteral("DEsLote")},
                {TypedValue::integer(instance_), TypedValue::boolean(composite_), TypedValue::boolean(serials_),

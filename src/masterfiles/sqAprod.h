@@ -33,6 +33,7 @@ inline constexpr int EsOferta = 27, ExDecimal = 28, EsExento = 29, Activo = 30, 
 inline constexpr int DEsVence = 33, CantEmpaq = 34, UndEmpaq = 35;
 inline constexpr int PrecioU = 36;  // to PrecioU3 = 38
 inline constexpr int CPE = 39, MPPS = 40;
+inline constexpr int Sundecop = 60;  // the seven lists, "Rubro" to "Forma"
 inline constexpr int Margin = 41;            // the six margins, prices then detailed prices
 inline constexpr int PriceWithTaxes = 47;    // the six prices with taxes
 // The code boxes of the row pages.
@@ -101,10 +102,17 @@ public:
     QLabel* lbPropiedades;
     QLabel* lbPropiedadesDetalle;
 
-    // Sundecop (the regulator's codes, kept as typed text in this version).
+    // Sundecop: the regulator's registration numbers and its classification of the product:
+    // sector ("Rubro"), sub-sector and what the sub-sector allows as quantity, unit, brand,
+    // material and shape.
     QWidget* pageSundecop;
     QLabel* lbCPE; QLineEdit* edCPE;
     QLabel* lbMPPS; QLineEdit* edMPPS;
+    enum SundecopList { Rubro, SubRubro, Cantidad, Unidad, Marca, Material, Forma };
+    std::array<QLabel*, 7> lbSundecop;
+    std::array<QComboBox*, 7> cbSundecop;
+    // Fills the list from the first one given on, each selecting its code (none for 0).
+    void fillSundecopLists(int first, const std::array<int, 7>& codes);
 
     // The pages of rows.
     struct RowPage;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -467,6 +468,35 @@ TEST_F(ProductsFileTest, APictureIsKeptWithTheProductAndItsDeleteRemovesTheRow)
     auto published = modify(QStringLiteral("P003"));
     EXPECT_FALSE(published->pageImage->BtnLoadImg->isEnabled()) << "a published product keeps its picture";
     EXPECT_FALSE(published->Edit2->isEnabled());
+}
+
+TEST_F(ProductsFileTest, TheSundecopListsFollowTheSectorAndAreSavedAsCodes)
+{
+    auto form = modify(QStringLiteral("P001"));
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSundecop)));
+    form->ckSundecop->click();
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSundecop)));
+    QComboBox* const* lists = form->cbSundecop.data();
+    EXPECT_EQ(lists[TfmProductos::Rubro]->count(), 3) << "an empty choice and two sectors";
+    EXPECT_EQ(lists[TfmProductos::SubRubro]->count(), 0) << "nothing below an unchosen sector";
+    lists[TfmProductos::Rubro]->setCurrentIndex(1);
+    emit lists[TfmProductos::Rubro]->activated(1);
+    EXPECT_EQ(lists[TfmProductos::SubRubro]->itemText(0), QStringLiteral("Azúcares-(11)")) << "sub-sectors by description";
+    lists[TfmProductos::SubRubro]->setCurrentIndex(1);
+    emit lists[TfmProductos::SubRubro]->activated(1);
+    EXPECT_EQ(lists[TfmProductos::Cantidad]->count(), 2);
+    EXPECT_EQ(lists[TfmProductos::Marca]->itemText(0), QStringLiteral("7-Molinos del Sur"));
+    lists[TfmProductos::Cantidad]->setCurrentIndex(1);
+    lists[TfmProductos::Marca]->setCurrentIndex(0);
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CAST(EsSundecop AS VARCHAR(1)) + '|' + CAST(Rubro AS VARCHAR(3)) + '|' + CAST(SubRubro AS VARCHAR(3)) + '|' "
+                     "+ CAST(SCantidad AS VARCHAR(3)) + '|' + CAST(SMarca AS VARCHAR(3)) + '|' + CAST(SForma AS VARCHAR(3)) "
+                     "FROM SAPROD WHERE CodProd='P001'"),
+              "1|1|10|2|7|0");
+
+    auto shown = openForm(QStringLiteral("P001"), true);
+    EXPECT_EQ(shown->cbSundecop[TfmProductos::SubRubro]->currentText(), QStringLiteral("Harinas-(10)"));
+    EXPECT_EQ(shown->cbSundecop[TfmProductos::Cantidad]->currentText(), QStringLiteral("500 g"));
 }
 
 TEST_F(ProductsFileTest, AContainsSearchAlsoFindsTheOtherDescriptions)
