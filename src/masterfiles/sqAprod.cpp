@@ -6,6 +6,7 @@
 #include "context/fieldreads.h"
 #include "context/librarymessage.h"
 #include "context/numberformat.h"
+#include "context/parameterstore.h"
 #include "context/taxes.h"
 #include "data/fmdatam.h"
 #include "data/queryopener.h"
@@ -543,6 +544,76 @@ void TfmProductos::buildRowPages()
     edRetentionCode->setFixedWidth(70);
     BtnRetention = lookup(retentions, edRetentionCode, ProductTag::RetentionCode);
     lbRetentionDescr = description(retentions, edRetentionCode);
+
+    // A costing's many amounts leave room for a short grid only.
+    RowPage& import = addPage(ProductPage::Import, QStringLiteral("I&mportación"),
+                              {{QStringLiteral("CodProv"), QStringLiteral("Proveedor"), 79, ColumnKind::Text},
+                               {QStringLiteral("FechaE"), QStringLiteral("F. compra"), 70, ColumnKind::Date},
+                               {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 54, ColumnKind::Number},
+                               {QStringLiteral("CostAct"), QStringLiteral("Costo M/Extranjera"), 116, ColumnKind::Amount},
+                               {QStringLiteral("CostNac"), QStringLiteral("Costo M/Nacional"), 116, ColumnKind::Amount}},
+                              QStringLiteral("NroUnico"), [](const QString& code) {
+                                  return QStringLiteral("SELECT *, CostAct*Factor AS CostNac FROM SAPRIM WITH (NOLOCK) WHERE CODPROD=") +
+                                         quoted(code) + QStringLiteral(" ORDER BY FECHAE DESC");
+                              });
+    import.grid->setGeometry(4, 4, PageD->width() - 16, QueryGrid::RowHeight * 6 + 4);
+    {
+        FieldRows rows(this, import.page);
+        const int top = import.grid->geometry().bottom() + 8;
+        const auto place = [&](const QString& caption, QWidget* box, int column, int line) {
+            QLabel* label = rows.label(caption);
+            const int left = 6 + column * 265;
+            label->setGeometry(left, top + line * 25 + 3, 112, 17);
+            box->move(left + 114, top + line * 25);
+            return label;
+        };
+        edImportSupplier = rows.edit(ProductTag::ImportSupplier, 15, 100, true);
+        place(QStringLiteral("Proveedor"), edImportSupplier, 0, 0);
+        BtnImportSupplier = rows.lookupButton(ProductTag::ImportSupplier);
+        BtnImportSupplier->move(edImportSupplier->geometry().right() + 4, edImportSupplier->y());
+        connect(BtnImportSupplier, &QToolButton::clicked, this, [this] { pickRowCode(ProductTag::ImportSupplier); });
+        lbImportSupplier = rows.valueLabel(0, 250);
+        lbImportSupplier->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        lbImportSupplier->move(BtnImportSupplier->geometry().right() + 6, edImportSupplier->y() + 1);
+        edImportFactor = rows.numberEdit(ProductTag::ImportFactor, 12, 110);
+        place(QStringLiteral("Factor cambio"), edImportFactor, 0, 1);
+        const char* costs[] = {"Valor F.O.B.", "Fletes",      "Seguro",    "Costo C & F",   "Aranceles",
+                               "Nacionalización", "Aduana", "Comisiones", "Gasto aduanal", "Otros gastos"};
+        for (int i = 0; i < 10; ++i) {
+            edImportCost[i] = rows.numberEdit(ProductTag::ImportCost + i, 15, 110);
+            place(QString::fromUtf8(costs[i]), edImportCost[i], i < 4 ? 0 : 1, i < 4 ? i + 2 : i - 4);
+        }
+        edImportFinal = rows.numberEdit(ProductTag::ImportFinal, 15, 110);
+        place(QStringLiteral("Costo final"), edImportFinal, 1, 6);
+        edImportNational = rows.numberEdit(ProductTag::ImportNational, 15, 110);
+        place(QStringLiteral("Costo nacional"), edImportNational, 2, 0);
+        for (int i = 0; i < 3; ++i) {
+            edImportPrice[i] = rows.numberEdit(ProductTag::ImportPrice + i, 15, 110);
+            place(QStringLiteral("Precio %1").arg(i + 1), edImportPrice[i], 2, 1 + i);
+            edImportMargin[i] = rows.numberEdit(ProductTag::ImportMargin + i, 6, 56);
+            edImportMargin[i]->move(edImportPrice[i]->geometry().right() + 4, edImportPrice[i]->y());
+        }
+        edImportDocument = rows.edit(ProductTag::ImportDocument, 20, 110, true);
+        place(QStringLiteral("Documento"), edImportDocument, 2, 4);
+        edImportDate = rows.date(ProductTag::ImportDate);
+        place(QStringLiteral("Fecha"), edImportDate, 2, 5);
+        for (QLineEdit* box : {edImportFactor, edImportDocument})
+            connect(box, &QLineEdit::textChanged, this, [this] { ObligChange(); });
+    }
+}
+
+void TfmProductos::ComputeImportCosts()
+{
+    const auto amount = [](QLineEdit* box) { return ReadNumber(box->text()); };
+    const auto four = [](double value) { return QString::number(value, 'f', 4); };
+    const double costAndFreight = amount(edImportCost[0]) + amount(edImportCost[1]) + amount(edImportCost[2]);
+    edImportCost[3]->setText(four(costAndFreight));
+    double final = costAndFreight;
+    for (int i = 4; i < 10; ++i)
+        final += amount(edImportCost[i]);
+    edImportFinal->setText(four(final));
+    edImportNational->setText(FormatAmount(final * amount(edImportFactor)));
+    ObligChange();
 }
 
 void TfmProductos::buildLotColumns()
@@ -604,6 +675,7 @@ QWidget* TfmProductos::pageBarCodes() const { return const_cast<TfmProductos*>(t
 QWidget* TfmProductos::pageSuppliers() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Suppliers).page; }
 QWidget* TfmProductos::pageParts() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Parts).page; }
 QWidget* TfmProductos::pageLots() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Lots).page; }
+QWidget* TfmProductos::pageImport() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Import).page; }
 QWidget* TfmProductos::pageRetentions() const { return const_cast<TfmProductos*>(this)->rowPage(ProductPage::Retentions).page; }
 QWidget* TfmProductos::pageEquivalents() const
 {
@@ -650,6 +722,8 @@ void TfmProductos::BeforeShow()
     warehousesExist_ = TableHasRows(QStringLiteral("SADEPO"), {QStringLiteral("CodUbic")});
     retentionTaxesExist_ = RecordExists(QStringLiteral("SATAXES"), {QStringLiteral("EsReten")}, {TypedValue::integer(1)});
     BtnSupplier->setVisible(suppliersExist_);
+    // Whether import costings are kept (parameter 15 of module 901), for the user signed in.
+    importAllowed_ = ReadParameterFlags(contextGlobals().currentUserCode, 901, 15).enabled;
     layOutPages();
 }
 
@@ -933,6 +1007,7 @@ void TfmProductos::showPages()
     show(pageParts(), composite_);
     show(pageLots(), lots_);
     show(pageRetentions(), CkReten->isChecked());
+    show(pageImport(), ckImport->isChecked() && importAllowed_);
     show(pageTaxes(), !ckExento->isChecked());
     show(pageSundecop, ckSundecop->isChecked());
     show(pageUnits, ckEmpaque->isChecked());
@@ -1022,14 +1097,23 @@ void TfmProductos::ShowRequiredMarks(bool show)
     for (QWidget* box : {static_cast<QWidget*>(edTaxCode), static_cast<QWidget*>(edTaxAmount), static_cast<QWidget*>(edBarCode),
                          static_cast<QWidget*>(edSupplierCode), static_cast<QWidget*>(edSupplierRef),
                          static_cast<QWidget*>(edEquivalentCode), static_cast<QWidget*>(edPartCode),
-                         static_cast<QWidget*>(edRetentionCode),
+                         static_cast<QWidget*>(edRetentionCode), static_cast<QWidget*>(edImportSupplier),
+                         static_cast<QWidget*>(edImportFactor), static_cast<QWidget*>(edImportDocument),
+                         static_cast<QWidget*>(edImportDate), static_cast<QWidget*>(edImportFinal),
+                         static_cast<QWidget*>(edImportNational),
                          static_cast<QWidget*>(cbPartKind), static_cast<QWidget*>(edPartQuantity),
                          static_cast<QWidget*>(ckPartUnits), static_cast<QWidget*>(edLotNumber), static_cast<QWidget*>(edLotCost),
                          static_cast<QWidget*>(edLotPrice), static_cast<QWidget*>(edLotDetailedPrice),
                          static_cast<QWidget*>(edLotExpiry)})
         box->setEnabled(false);
-    for (QToolButton* button : {BtnTax, BtnSupplier, BtnEquivalent, BtnPart, BtnRetention})
+    for (QToolButton* button : {BtnTax, BtnSupplier, BtnEquivalent, BtnPart, BtnRetention, BtnImportSupplier})
         button->setEnabled(false);
+    for (int i = 0; i < 10; ++i)
+        edImportCost[i]->setEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        edImportPrice[i]->setEnabled(false);
+        edImportMargin[i]->setEnabled(false);
+    }
 }
 
 QLineEdit* TfmProductos::priceEdit(int index) const
@@ -1153,6 +1237,8 @@ void TfmProductos::edEnter(QWidget* control)
     } else if ((tag == ProductTag::CostPro || tag == ProductTag::CostAnt) && ReadNumber(edit->text()) == 0) {
         EnterNumber = 0;
         edit->setText(edCostAct->text());
+    } else if (tag >= ProductTag::ImportPrice && tag < ProductTag::ImportPrice + 3 && ReadNumber(edit->text()) == 0) {
+        edit->setText(edImportFinal->text());
     } else if ((tag >= ProductTag::Margin && tag < ProductTag::PriceWithTaxes + 6) ||
                (tag >= ProductTag::PrecioU && tag <= ProductTag::PrecioU + 2)) {
         EnterNumber = ReadNumber(edit->text());
@@ -1183,6 +1269,25 @@ void TfmProductos::ControlExit(QWidget* control)
             taxCodeExit(edRetentionCode, lbRetentionDescr, true);
         else if (tag == ProductTag::PartCode)
             partCodeExit();
+        else if (tag == ProductTag::ImportSupplier)
+            ValidateCodeEdit(QStringLiteral("SAPROV"), edit, lbImportSupplier, 0, 0, EnterText, QStringLiteral("CodProv"));
+        else if (tag == ProductTag::ImportFactor || (tag >= ProductTag::ImportCost && tag < ProductTag::ImportCost + 10)) {
+            const double value = ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)));
+            edit->setText(tag == ProductTag::ImportFactor ? FormatCompact(value) : QString::number(value, 'f', 4));
+            ComputeImportCosts();
+            for (int i = 0; i < 3; ++i)
+                edImportMargin[i]->setText(
+                    FormatAmount(MarginFromPrice(ReadNumber(edImportFinal->text()), ReadNumber(edImportPrice[i]->text()))));
+        } else if (tag >= ProductTag::ImportPrice && tag < ProductTag::ImportPrice + 3) {
+            const int i = tag - ProductTag::ImportPrice;
+            edit->setText(QString::number(ReadNumber(edit->text()), 'f', 4));
+            edImportMargin[i]->setText(FormatAmount(MarginFromPrice(ReadNumber(edImportFinal->text()), ReadNumber(edit->text()))));
+        } else if (tag >= ProductTag::ImportMargin && tag < ProductTag::ImportMargin + 3) {
+            const int i = tag - ProductTag::ImportMargin;
+            edImportPrice[i]->setText(
+                QString::number(PriceFromMargin(ReadNumber(edImportFinal->text()), ReadNumber(edit->text())), 'f', 4));
+            edit->setText(FormatAmount(ReadNumber(edit->text())));
+        }
         else if (tag >= ProductTag::LotCost && tag <= ProductTag::LotDetailedPrice)
             edit->setText(FormatAmount(ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)))));
         else if (tag == ProductTag::SupplierCode)
@@ -1406,6 +1511,19 @@ void TfmProductos::ClearDetailFields()
         label->clear();
     cbPartKind->setCurrentIndex(0);
     ckPartUnits->setChecked(false);
+    edImportSupplier->clear();
+    lbImportSupplier->clear();
+    edImportDocument->clear();
+    edImportDate->setDate(contextGlobals().workingDate);
+    for (QLineEdit* amount : edImportCost)
+        amount->setText(QStringLiteral("0.0000"));
+    for (int i = 0; i < 3; ++i) {
+        edImportPrice[i]->setText(QStringLiteral("0.0000"));
+        edImportMargin[i]->setText(FormatAmount(0));
+    }
+    edImportFactor->setText(QStringLiteral("0"));
+    edImportFinal->setText(QStringLiteral("0.0000"));
+    edImportNational->setText(FormatAmount(0));
     edLotExpiry->setDate(contextGlobals().workingDate);
     taxPercentage_ = 0;
 }
@@ -1425,6 +1543,23 @@ void TfmProductos::ShowDetailRow()
         taxPercentage_ = FieldInteger(row, QStringLiteral("EsPorct"));
         break;
     case ProductPage::BarCodes: edBarCode->setText(FieldText(row, QStringLiteral("CodAlte"))); break;
+    case ProductPage::Import: {
+        const auto four = [&](const QString& column) { return QString::number(FieldNumber(row, column), 'f', 4); };
+        edImportSupplier->setText(FieldText(row, QStringLiteral("CodProv")));
+        ShowCodeDescription(QStringLiteral("SAPROV"), edImportSupplier->text(), QStringLiteral("CodProv"), lbImportSupplier);
+        edImportFactor->setText(FormatCompact(FieldNumber(row, QStringLiteral("Factor"))));
+        for (int i = 0; i < 10; ++i)
+            edImportCost[i]->setText(four(QStringLiteral("Costo%1").arg(i + 1)));
+        for (int i = 0; i < 3; ++i)
+            edImportPrice[i]->setText(four(QStringLiteral("Precio%1").arg(i + 1)));
+        edImportDocument->setText(FieldText(row, QStringLiteral("NumeroD")));
+        edImportDate->setDate(FieldDate(row, QStringLiteral("FechaE")));
+        ComputeImportCosts();
+        for (int i = 0; i < 3; ++i)
+            edImportMargin[i]->setText(
+                FormatAmount(MarginFromPrice(ReadNumber(edImportFinal->text()), ReadNumber(edImportPrice[i]->text()))));
+        break;
+    }
     case ProductPage::Retentions:
         edRetentionCode->setText(FieldText(row, QStringLiteral("CodTaxs")));
         lbRetentionDescr->setText(QLatin1Char(' ') + FieldText(row, QStringLiteral("Descrip")));
@@ -1475,16 +1610,23 @@ void TfmProductos::partCodeExit()
         ckPartUnits->setChecked(false);
 }
 
+void TfmProductos::DetailButtonsPlaced()
+{
+    // Stock rows come from the stock movements: the page only lists them, and lets a row go
+    // once the product has no stock anywhere.
+    RowPage* page = activeRowPage();
+    if (page != nullptr && page->tag == ProductPage::Stock) {
+        grdBtnAdd->hide();
+        grdBtnMod->hide();
+    }
+}
+
 void TfmProductos::SetDetailEditing(bool on)
 {
     TfmArchiv::SetDetailEditing(on);
     RowPage* page = activeRowPage();
     if (page == nullptr)
         return;
-    // The stock page only shows: its rows come from the stock movements.
-    if (page->tag == ProductPage::Stock)
-        for (QToolButton* button : {grdBtnAdd, grdBtnMod, grdBtnDel})
-            button->hide();
     const bool editing = on && Editing;
     QLineEdit* first = nullptr;
     switch (page->tag) {
@@ -1502,6 +1644,20 @@ void TfmProductos::SetDetailEditing(bool on)
         edRetentionCode->setEnabled(editing);
         BtnRetention->setEnabled(editing);
         first = edRetentionCode;
+        break;
+    case ProductPage::Import:
+        for (QWidget* box : {static_cast<QWidget*>(edImportSupplier), static_cast<QWidget*>(BtnImportSupplier),
+                             static_cast<QWidget*>(edImportFactor), static_cast<QWidget*>(edImportDocument),
+                             static_cast<QWidget*>(edImportDate)})
+            box->setEnabled(editing);
+        // The C & F cost is computed, as are the final and national costs.
+        for (int i = 0; i < 10; ++i)
+            edImportCost[i]->setEnabled(editing && i != 3);
+        for (int i = 0; i < 3; ++i) {
+            edImportPrice[i]->setEnabled(editing);
+            edImportMargin[i]->setEnabled(editing);
+        }
+        first = edImportSupplier;
         break;
     case ProductPage::Suppliers:
         edSupplierCode->setEnabled(editing);
@@ -1549,6 +1705,9 @@ bool TfmProductos::CheckDetailRequired()
     case ProductPage::Taxes: return !edTaxCode->text().trimmed().isEmpty();
     case ProductPage::BarCodes: return !edBarCode->text().trimmed().isEmpty();
     case ProductPage::Retentions: return !edRetentionCode->text().trimmed().isEmpty();
+    case ProductPage::Import:
+        return ReadNumber(edImportFactor->text()) > 0 && ReadNumber(edImportFinal->text()) > 0 &&
+               !edImportDocument->text().trimmed().isEmpty();
     case ProductPage::Suppliers: return !edSupplierCode->text().trimmed().isEmpty();
     case ProductPage::Equivalents: return !edEquivalentCode->text().trimmed().isEmpty();
     case ProductPage::Parts: return !edPartCode->text().trimmed().isEmpty();
@@ -1581,6 +1740,39 @@ void TfmProductos::SaveDetailRow()
                    {product, TypedValue::text(edTaxCode->text().trimmed()), TypedValue::number(ReadNumber(edTaxAmount->text())),
                     TypedValue::integer(taxPercentage_)});
         break;
+    case ProductPage::Import: {
+        begin("SAPRIM", QStringLiteral("NroUnico"), TypedValue::integer(current.toInt()));
+        QStringList columns{kKey, QStringLiteral("CodProv"), QStringLiteral("Factor"), QStringLiteral("CostAct"),
+                            QStringLiteral("NumeroD"), QStringLiteral("FechaE")};
+        TypedValues values{product, TypedValue::text(edImportSupplier->text().trimmed()),
+                           TypedValue::number(ReadNumber(edImportFactor->text())), TypedValue::number(ReadNumber(edImportFinal->text())),
+                           TypedValue::text(edImportDocument->text().trimmed()), TypedValue::dateTime(edImportDate->date())};
+        for (int i = 0; i < 10; ++i) {
+            columns << QStringLiteral("Costo%1").arg(i + 1);
+            values.push_back(TypedValue::number(ReadNumber(edImportCost[i]->text())));
+        }
+        for (int i = 0; i < 3; ++i) {
+            columns << QStringLiteral("Precio%1").arg(i + 1);
+            values.push_back(TypedValue::number(ReadNumber(edImportPrice[i]->text())));
+        }
+        AddColumns(columns, values);
+        ExecuteCommand(EndStatement());
+        BeginStatement(QString(), QString());
+        // The costing becomes the product's: national costs, prices at the exchange rate, the
+        // costing's margins, and the composites that hold the product follow.
+        const double factor = ReadNumber(edImportFactor->text());
+        const double national = ReadNumber(edImportFinal->text()) * factor;
+        for (QLineEdit* cost : {edCostAct, edCostPro, edCostAnt})
+            cost->setText(costText(national));
+        for (int i = 0; i < 3; ++i) {
+            edPrecio[i]->setText(FormatAmount(ReadNumber(edImportPrice[i]->text()) * factor));
+            edMargen[i]->setText(edImportMargin[i]->text());
+        }
+        ShowPricesWithTaxes();
+        adjustComposites(loadedCosts_, {national, national, national});
+        loadedCosts_ = {national, national, national};
+        break;
+    }
     case ProductPage::Retentions:
         begin("SATAXPRD", QStringLiteral("CodTaxs"), TypedValue::text(current));
         AddColumns({kKey, QStringLiteral("CodTaxs"), QStringLiteral("EsPorct")},
@@ -1663,7 +1855,10 @@ void TfmProductos::DeleteDetailRow()
         break;
     case ProductPage::Parts:
     case ProductPage::Lots:
-        ExecuteCommand(SqlDelete(QString::fromLatin1(page->tag == ProductPage::Parts ? "SAPART" : "SALOTE"),
+    case ProductPage::Import:
+        ExecuteCommand(SqlDelete(QString::fromLatin1(page->tag == ProductPage::Parts  ? "SAPART"
+                                                     : page->tag == ProductPage::Lots ? "SALOTE"
+                                                                                       : "SAPRIM"),
                                  SqlCondition({kKey, QStringLiteral("NroUnico")}, {product, TypedValue::integer(current.toInt())})));
         break;
     case ProductPage::Suppliers:
@@ -1731,6 +1926,10 @@ void TfmProductos::pickRowCode(int tag)
     case ProductTag::RetentionCode:
         PickTax(0, code, true);
         edit = edRetentionCode;
+        break;
+    case ProductTag::ImportSupplier:
+        PickSupplier(0, code);
+        edit = edImportSupplier;
         break;
     case ProductTag::SupplierCode:
         PickSupplier(0, code);

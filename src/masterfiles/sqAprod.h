@@ -40,12 +40,16 @@ inline constexpr int PriceWithTaxes = 47;    // the six prices with taxes
 inline constexpr int TaxCode = 100, TaxAmount = 101, PartCode = 201, PartKind = 202, PartQuantity = 203, PartUnits = 204,
                      EquivalentCode = 400, SupplierCode = 500, SupplierReference = 501, BarCode = 600, LotNumber = 800,
                      LotCost = 801, LotPrice = 802, LotDetailedPrice = 803, LotExpiry = 804, RetentionCode = 900;
+// The import page's boxes, from the supplier's code to the date.
+inline constexpr int ImportSupplier = 700, ImportFactor = 701, ImportCost = 702;  // Costo1 to Costo10: 702 to 711
+inline constexpr int ImportFinal = 712, ImportNational = 713, ImportPrice = 714, ImportMargin = 717, ImportDocument = 720,
+                     ImportDate = 721;
 }  // namespace ProductTag
 
 // The tags of the row pages (the pages' identities).
 namespace ProductPage {
 inline constexpr int Stock = 1, Equivalents = 2, Parts = 3, Suppliers = 4, Taxes = 6, Statistics = 7, Lots = 8, BarCodes = 10,
-                     Retentions = 11;
+                     Retentions = 11, Import = 5;
 }
 
 class TfmProductos : public TfmArchiv {
@@ -125,6 +129,7 @@ public:
     QWidget* pageParts() const;
     QWidget* pageLots() const;
     QWidget* pageRetentions() const;
+    QWidget* pageImport() const;
     QLineEdit* edTaxCode; QLabel* lbTaxDescr; QLineEdit* edTaxAmount; QToolButton* BtnTax;
     QLineEdit* edBarCode;
     QLineEdit* edSupplierCode; QLabel* lbSupplierDescr; QLineEdit* edSupplierRef; QToolButton* BtnSupplier;
@@ -135,6 +140,15 @@ public:
     QLineEdit* edLotNumber; QLineEdit* edLotCost; QLineEdit* edLotPrice; QLabel* lbLotDetailedPrice; QLineEdit* edLotDetailedPrice;
     QLabel* lbLotExpiry; DateEdit* edLotExpiry;
     QLineEdit* edRetentionCode; QLabel* lbRetentionDescr; QToolButton* BtnRetention;
+    // The import page: a costing in foreign currency. edImportCost holds "Valor F.O.B." to
+    // "Otros gastos" (Costo1 to Costo10, the fourth being the computed C & F cost).
+    QLineEdit* edImportSupplier; QToolButton* BtnImportSupplier; QLabel* lbImportSupplier; QLineEdit* edImportFactor;
+    std::array<QLineEdit*, 10> edImportCost;
+    QLineEdit* edImportFinal; QLineEdit* edImportNational;
+    std::array<QLineEdit*, 3> edImportPrice; std::array<QLineEdit*, 3> edImportMargin;
+    QLineEdit* edImportDocument; DateEdit* edImportDate;
+    // "Costo C & F", "Costo final" and "Costo nacional" from the amounts typed.
+    void ComputeImportCosts();
     // Starts the new product from another one's values; shown once "Agregar" is pressed.
     QPushButton* BtnImportar;
 
@@ -167,6 +181,7 @@ protected:
     QString BuildSearchCondition(const QString& text) override;
     bool RejectNewCode() override;
     bool CanDeleteDetailRow() override;
+    void DetailButtonsPlaced() override;
     bool CheckDetailRequired() override;
     void ClearDetailFields() override;
     void RefreshDetail() override;
@@ -234,6 +249,7 @@ private:
     bool suppliersExist_ = false;
     bool warehousesExist_ = false;
     bool retentionTaxesExist_ = false;
+    bool importAllowed_ = false;
     double totalStock_ = 0.0;
     double totalDetailedStock_ = 0.0;
 };

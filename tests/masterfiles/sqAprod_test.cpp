@@ -371,11 +371,29 @@ TEST_F(ProductsFileTest, StockRowsOnlyShowAndAreNotDeletedWhileThereIsStock)
     auto form = modify(QStringLiteral("P001"));
     showPage(*form, form->pageStock());
     EXPECT_FALSE(form->grdBtnAdd->isVisibleTo(form.get())) << "stock comes from the movements";
+    EXPECT_FALSE(form->grdBtnMod->isVisibleTo(form.get()));
     EXPECT_EQ(column(gridOf(form->pageStock()), 4), (std::vector<QString>{QStringLiteral("A-01"), QStringLiteral("B-03")}));
     messages->shown.clear();
     form->grdBtnDelClick();
     EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Registro posee existencia !\r\rNo se puede eliminar.")});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P001'"), "2");
+
+    // A warehouse row without stock, while another warehouse holds some: still refused.
+    db.execute("INSERT INTO SAEXIS (CodProd, CodUbic, Existen) VALUES ('P005', '01', 0)");
+    db.execute("INSERT INTO SAEXIS (CodProd, CodUbic, Existen) VALUES ('P005', '02', 3)");
+    auto other = modify(QStringLiteral("P005"));
+    showPage(*other, other->pageStock());
+    ASSERT_TRUE(other->grdBtnDel->isVisibleTo(other.get()));
+    messages->shown.clear();
+    other->grdBtnDelClick();
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P005'"), "2");
+
+    db.execute("UPDATE SAEXIS SET Existen=0 WHERE CodProd='P005'");
+    auto empty = modify(QStringLiteral("P005"));
+    showPage(*empty, empty->pageStock());
+    empty->grdBtnDelClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P005'"), "1") << "an empty warehouse row goes";
 }
 
 TEST_F(ProductsFileTest, PartsAreAddedAndTheCompositesCostsFollowThem)
@@ -497,6 +515,36 @@ TEST_F(ProductsFileTest, TheSundecopListsFollowTheSectorAndAreSavedAsCodes)
     auto shown = openForm(QStringLiteral("P001"), true);
     EXPECT_EQ(shown->cbSundecop[TfmProductos::SubRubro]->currentText(), QStringLiteral("Harinas-(10)"));
     EXPECT_EQ(shown->cbSundecop[TfmProductos::Cantidad]->currentText(), QStringLiteral("500 g"));
+}
+
+TEST_F(ProductsFileTest, AnImportCostingSetsTheProductsCostsAndPrices)
+{
+    db.execute("UPDATE SAPROD SET EsImport=1 WHERE CodProd='P004'");
+    auto form = modify(QStringLiteral("P004"));
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageImport())));
+    showPage(*form, form->pageImport());
+    form->grdBtnAddClick();
+    type(*form, form->edImportSupplier, QStringLiteral("PR002"));
+    type(*form, form->edImportFactor, QStringLiteral("10"));
+    const char* amounts[] = {"1", "0.2", "0.1", nullptr, "0.2"};
+    for (int i = 0; i < 5; ++i)
+        if (amounts[i] != nullptr)
+            type(*form, form->edImportCost[i], QString::fromLatin1(amounts[i]));
+    EXPECT_EQ(form->edImportCost[3]->text(), QStringLiteral("1.3000")) << "C & F";
+    EXPECT_EQ(form->edImportFinal->text(), QStringLiteral("1.5000"));
+    EXPECT_EQ(form->edImportNational->text(), FormatAmount(15));
+    type(*form, form->edImportMargin[0], QStringLiteral("25"));
+    EXPECT_EQ(form->edImportPrice[0]->text(), QStringLiteral("2.0000"));
+    EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a costing needs its document";
+    type(*form, form->edImportDocument, QStringLiteral("imp-1"));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CodProv + '|' + NumeroD + '|' + CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) + '|' "
+                     "+ CAST(CAST(Costo4 * 100 AS INT) AS VARCHAR(9)) FROM SAPRIM WHERE CodProd='P004'"),
+              "PR002|IMP-1|150|130");
+    EXPECT_EQ(form->edCostAct->text(), QStringLiteral("15.0000")) << "the national cost";
+    EXPECT_EQ(form->edPrecio[0]->text(), FormatAmount(20));
+    EXPECT_EQ(column(gridOf(form->pageImport()), 4), std::vector<QString>{FormatAmount(15)});
 }
 
 TEST_F(ProductsFileTest, AContainsSearchAlsoFindsTheOtherDescriptions)
