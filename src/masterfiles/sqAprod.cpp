@@ -562,9 +562,9 @@ void TfmProductos::buildRowPages()
         const int top = import.grid->geometry().bottom() + 8;
         const auto place = [&](const QString& caption, QWidget* box, int column, int line) {
             QLabel* label = rows.label(caption);
-            const int left = 6 + column * 265;
-            label->setGeometry(left, top + line * 25 + 3, 112, 17);
-            box->move(left + 114, top + line * 25);
+            const int left = 6 + column * 250;
+            label->setGeometry(left, top + line * 25 + 3, 106, 17);
+            box->move(left + 108, top + line * 25);
             return label;
         };
         edImportSupplier = rows.edit(ProductTag::ImportSupplier, 15, 100, true);
@@ -579,24 +579,26 @@ void TfmProductos::buildRowPages()
         place(QStringLiteral("Factor cambio"), edImportFactor, 0, 1);
         const char* costs[] = {"Valor F.O.B.", "Fletes",      "Seguro",    "Costo C & F",   "Aranceles",
                                "Nacionalización", "Aduana", "Comisiones", "Gasto aduanal", "Otros gastos"};
+        // The supplier on a line of its own; below it the costs in the order they add up, then
+        // the national cost, the prices and the document.
         for (int i = 0; i < 10; ++i) {
             edImportCost[i] = rows.numberEdit(ProductTag::ImportCost + i, 15, 110);
-            place(QString::fromUtf8(costs[i]), edImportCost[i], i < 4 ? 0 : 1, i < 4 ? i + 2 : i - 4);
+            place(QString::fromUtf8(costs[i]), edImportCost[i], i < 4 ? 0 : 1, i < 4 ? i + 2 : i - 3);
         }
         edImportFinal = rows.numberEdit(ProductTag::ImportFinal, 15, 110);
-        place(QStringLiteral("Costo final"), edImportFinal, 1, 6);
+        place(QStringLiteral("Costo final"), edImportFinal, 1, 7);
         edImportNational = rows.numberEdit(ProductTag::ImportNational, 15, 110);
-        place(QStringLiteral("Costo nacional"), edImportNational, 2, 0);
+        place(QStringLiteral("Costo nacional"), edImportNational, 2, 1);
         for (int i = 0; i < 3; ++i) {
             edImportPrice[i] = rows.numberEdit(ProductTag::ImportPrice + i, 15, 110);
-            place(QStringLiteral("Precio %1").arg(i + 1), edImportPrice[i], 2, 1 + i);
+            place(QStringLiteral("Precio %1").arg(i + 1), edImportPrice[i], 2, 2 + i);
             edImportMargin[i] = rows.numberEdit(ProductTag::ImportMargin + i, 6, 56);
             edImportMargin[i]->move(edImportPrice[i]->geometry().right() + 4, edImportPrice[i]->y());
         }
         edImportDocument = rows.edit(ProductTag::ImportDocument, 20, 110, true);
-        place(QStringLiteral("Documento"), edImportDocument, 2, 4);
+        place(QStringLiteral("Documento"), edImportDocument, 2, 5);
         edImportDate = rows.date(ProductTag::ImportDate);
-        place(QStringLiteral("Fecha"), edImportDate, 2, 5);
+        place(QStringLiteral("Fecha"), edImportDate, 2, 6);
         for (QLineEdit* box : {edImportFactor, edImportDocument})
             connect(box, &QLineEdit::textChanged, this, [this] { ObligChange(); });
     }
@@ -620,12 +622,13 @@ void TfmProductos::buildLotColumns()
 {
     const bool packaged = ckEmpaque->isChecked();
     std::vector<GridColumn> columns{{QStringLiteral("NroLote"), QStringLiteral("Número"), 140, ColumnKind::Text},
-                                    {QStringLiteral("CodUbic"), QStringLiteral("Depósito"), 50, ColumnKind::Text},
-                                    {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 50, ColumnKind::Number},
+                                    // Wide enough for their titles.
+                                    {QStringLiteral("CodUbic"), QStringLiteral("Depósito"), 62, ColumnKind::Text},
+                                    {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 62, ColumnKind::Number},
                                     {QStringLiteral("Costo"), QStringLiteral("Costo"), 100, ColumnKind::Amount},
                                     {QStringLiteral("Precio"), QStringLiteral("Precio"), 100, ColumnKind::Amount}};
     if (packaged) {
-        columns.push_back({QStringLiteral("CantidadU"), QStringLiteral("Unidades"), 50, ColumnKind::Number});
+        columns.push_back({QStringLiteral("CantidadU"), QStringLiteral("Unidades"), 62, ColumnKind::Number});
         columns.push_back({QStringLiteral("PrecioU"), QStringLiteral("Precio") + QStringLiteral(" detallado"), 100, ColumnKind::Amount});
     }
     columns.push_back({QStringLiteral("FechaE"), QStringLiteral("Emisión"), 70, ColumnKind::Date});
