@@ -25,6 +25,7 @@
 #include "masterfiles/picturepage.h"
 #include "masterfiles/productpricing.h"
 #include "masterfiles/statisticsgrid.h"
+#include "masterfiles/tabrows.h"
 #include "ui/codeedits.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
@@ -39,7 +40,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -120,12 +120,8 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     ViewOnly = viewOnly;
     setWindowTitle(QStringLiteral("Archivo de productos"));
     Titlebar1->caption()->setText(QStringLiteral("ARCHIVO DE PRODUCTOS"));
-    // Wide enough for the tabs of a product's usual pages side by side.
-    SetFormSize(1190, 560, 20);
-    // The form's small type on the tabs, as the ERP draws them, so a product's pages fit on one row.
-    QFont tabFont = PageD->tabBar()->font();
-    tabFont.setPointSizeF(tabFont.pointSizeF() * 0.85);
-    PageD->tabBar()->setFont(tabFont);
+    SetFormSize(1100, 600, 22);
+    PageTabs = new TabRows(PageD, 2);
     Edit1->setMaxLength(15);
     Edit2->setMaxLength(40);
     PageD->setTabText(0, QStringLiteral("&Datos principales "));
@@ -150,6 +146,7 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     FormCreate();
     PageD->setTabVisible(PageD->indexOf(pageStock()), FieldPermissions.visible[ProductTag::StockPage] > 0);
     PageD->setTabVisible(PageD->indexOf(pageStatistics), FieldPermissions.tableActive);
+    PageTabs->refresh();
 }
 
 TfmProductos::~TfmProductos() = default;
@@ -562,9 +559,9 @@ void TfmProductos::buildRowPages()
         const int top = import.grid->geometry().bottom() + 8;
         const auto place = [&](const QString& caption, QWidget* box, int column, int line) {
             QLabel* label = rows.label(caption);
-            const int left = 6 + column * 250;
-            label->setGeometry(left, top + line * 25 + 3, 106, 17);
-            box->move(left + 108, top + line * 25);
+            const int left = 6 + column * 232;
+            label->setGeometry(left, top + line * 25 + 3, 100, 17);
+            box->move(left + 102, top + line * 25);
             return label;
         };
         edImportSupplier = rows.edit(ProductTag::ImportSupplier, 15, 100, true);
@@ -575,27 +572,27 @@ void TfmProductos::buildRowPages()
         lbImportSupplier = rows.valueLabel(0, 250);
         lbImportSupplier->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         lbImportSupplier->move(BtnImportSupplier->geometry().right() + 6, edImportSupplier->y() + 1);
-        edImportFactor = rows.numberEdit(ProductTag::ImportFactor, 12, 110);
+        edImportFactor = rows.numberEdit(ProductTag::ImportFactor, 12, 100);
         place(QStringLiteral("Factor cambio"), edImportFactor, 0, 1);
         const char* costs[] = {"Valor F.O.B.", "Fletes",      "Seguro",    "Costo C & F",   "Aranceles",
                                "Nacionalización", "Aduana", "Comisiones", "Gasto aduanal", "Otros gastos"};
         // The supplier on a line of its own; below it the costs in the order they add up, then
         // the national cost, the prices and the document.
         for (int i = 0; i < 10; ++i) {
-            edImportCost[i] = rows.numberEdit(ProductTag::ImportCost + i, 15, 110);
+            edImportCost[i] = rows.numberEdit(ProductTag::ImportCost + i, 15, 100);
             place(QString::fromUtf8(costs[i]), edImportCost[i], i < 4 ? 0 : 1, i < 4 ? i + 2 : i - 3);
         }
-        edImportFinal = rows.numberEdit(ProductTag::ImportFinal, 15, 110);
+        edImportFinal = rows.numberEdit(ProductTag::ImportFinal, 15, 100);
         place(QStringLiteral("Costo final"), edImportFinal, 1, 7);
-        edImportNational = rows.numberEdit(ProductTag::ImportNational, 15, 110);
+        edImportNational = rows.numberEdit(ProductTag::ImportNational, 15, 100);
         place(QStringLiteral("Costo nacional"), edImportNational, 2, 1);
         for (int i = 0; i < 3; ++i) {
-            edImportPrice[i] = rows.numberEdit(ProductTag::ImportPrice + i, 15, 110);
+            edImportPrice[i] = rows.numberEdit(ProductTag::ImportPrice + i, 15, 100);
             place(QStringLiteral("Precio %1").arg(i + 1), edImportPrice[i], 2, 2 + i);
-            edImportMargin[i] = rows.numberEdit(ProductTag::ImportMargin + i, 6, 56);
+            edImportMargin[i] = rows.numberEdit(ProductTag::ImportMargin + i, 6, 52);
             edImportMargin[i]->move(edImportPrice[i]->geometry().right() + 4, edImportPrice[i]->y());
         }
-        edImportDocument = rows.edit(ProductTag::ImportDocument, 20, 110, true);
+        edImportDocument = rows.edit(ProductTag::ImportDocument, 20, 100, true);
         place(QStringLiteral("Documento"), edImportDocument, 2, 5);
         edImportDate = rows.date(ProductTag::ImportDate);
         place(QStringLiteral("Fecha"), edImportDate, 2, 6);
@@ -1014,6 +1011,7 @@ void TfmProductos::showPages()
     show(pageTaxes(), !ckExento->isChecked());
     show(pageSundecop, ckSundecop->isChecked());
     show(pageUnits, ckEmpaque->isChecked());
+    PageTabs->refresh();
 }
 
 void TfmProductos::openRowPages()
@@ -1096,6 +1094,7 @@ void TfmProductos::ShowRequiredMarks(bool show)
             continue;
         PageD->setTabEnabled(PageD->indexOf(page->page), show || hasRows);
     }
+    PageTabs->refresh();
     // The boxes of a row are edited only with the row.
     for (QWidget* box : {static_cast<QWidget*>(edTaxCode), static_cast<QWidget*>(edTaxAmount), static_cast<QWidget*>(edBarCode),
                          static_cast<QWidget*>(edSupplierCode), static_cast<QWidget*>(edSupplierRef),
@@ -1137,6 +1136,7 @@ void TfmProductos::ckEmpaqueClick()
 {
     const bool packaged = ckEmpaque->isChecked();
     PageD->setTabVisible(PageD->indexOf(pageUnits), packaged);
+    PageTabs->refresh();
     if (!packaged)
         clearDetailedPrices();
     if (Editing)
