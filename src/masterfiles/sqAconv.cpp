@@ -99,6 +99,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         painter->save();
+        // A long measure name stops at its column's edge.
+        painter->setClipRect(option.rect);
         RunGuarded([&] {
             form_->CVGridDrawColumnCell(*painter, option.rect, index.row(), index.column(),
                                         option.state.testFlag(QStyle::State_Selected));
@@ -168,6 +170,8 @@ void TfmConvenios::buildLinesPage()
 
     CVGrid = new QueryGrid(TItConv, pageLines);
     CVGrid->setItemDelegate(new LineCellDelegate(this, CVGrid));
+    // The item lines are wider than the page: the grid scrolls sideways.
+    CVGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CVGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CVGrid->setFrameShape(QFrame::StyledPanel);
     CVGrid->setGeometry(2, 2, 404, 193);
@@ -228,7 +232,7 @@ void TfmConvenios::BeforeShow()
 {
     if (ViewOnly)
         Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
-    else
+    else if (!contextGlobals().windowTitle.isEmpty())
         Titlebar1->caption()->setText(contextGlobals().windowTitle);
     lbConvFrame_ = AddFocusFrame(this, lbConv);
     lbConv->clear();
@@ -372,7 +376,8 @@ void TfmConvenios::TpCNVChange()
         add(LineColumn::From, "Desde", "Desde", 60, true);
         add(LineColumn::To, "Hasta", "Hasta", 60, true);
         add(LineColumn::Amount, "Monto", "Monto", 120, true);
-        add(LineColumn::Measure, "Medida", "Medida", 66, false);
+        // Wide enough for "% Incremento".
+        add(LineColumn::Measure, "Medida", "Medida", 90, false);
     }
     place(lbCantI, edCantI, 0);
     lbCantF->move(edCantI->geometry().right() + 14, top + 3);
