@@ -234,7 +234,8 @@ void TfmConvenios::BeforeShow()
         Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
     else if (!contextGlobals().windowTitle.isEmpty())
         Titlebar1->caption()->setText(contextGlobals().windowTitle);
-    lbConvFrame_ = AddFocusFrame(this, lbConv);
+    // The frame follows lbConv, hidden with it when the basis has no items.
+    AddFocusFrame(this, lbConv);
     lbConv->clear();
     astaut->setVisible(Editing);
     GridPages = {LinesPageTag};
@@ -543,6 +544,8 @@ void TfmConvenios::BtnInfoConvClick()
             return;
         edCodigo->setText(QString::number(picked.number));
         ShowItemDescription(kind);
+        // The line may be complete now, whatever control had the focus.
+        ObligChange();
         edCantI->setFocus();
         return;
     }

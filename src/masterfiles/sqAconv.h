@@ -18,7 +18,6 @@ class QPainter;
 namespace tresvia {
 
 class DateEdit;
-class FocusFrame;
 
 // The bases of an agreement, the items of "Convenio por".
 enum AgreementBasis { ByLines = 0, ByTotalQuantities = 1, ByMonthlySales = 2, ByMonthPoints = 3 };
@@ -118,7 +117,6 @@ private:
     void leaveRange(QLineEdit* edit);
 
     std::vector<LineColumn> lineColumns_;
-    FocusFrame* lbConvFrame_ = nullptr;
 };
 
 // Opens the agreements file modally: with a code and viewOnly, that agreement only

@@ -7,6 +7,8 @@
 #include "data/sqlliterals.h"
 #include "lookups/masterfileopener.h"
 #include "lookups/sqInfConv.h"
+#include "lookups/sqInfInst.h"
+#include "lookups/sqInfProd.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/masterfileforms.h"
 #include "ui/dateedit.h"
@@ -17,11 +19,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -288,6 +292,42 @@ TEST_F(AgreementsFileTest, ItemCodesAreCheckedUnderTheirKind)
     EXPECT_EQ(form->lbConv->text(), QStringLiteral(" Instalación de equipos"));
     form->grdBtnOkClick();
     EXPECT_EQ(lines("CONV01").substr(0, 17), "1:S002:10-100:0:5");
+}
+
+TEST_F(AgreementsFileTest, TheLookupButtonPicksAnInstanceAndF1InTheCodeOpensTheProductLookup)
+{
+    auto form = modify(QStringLiteral("CONV01"));
+    linesPage(*form);
+    form->grdBtnAddClick();
+    choose(*form, form->edTipoItem, ServiceInstance);
+    bool pickerShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* picker = dynamic_cast<TfmInfoInstancia*>(QApplication::activeModalWidget())) {
+            pickerShown = true;
+            picker->Arbol->setCurrentItem(picker->Arbol->topLevelItem(0)->child(0));  // Transporte
+            picker->OkBtnClick();
+        }
+    });
+    form->BtnInfoConvClick();
+    EXPECT_TRUE(pickerShown);
+    EXPECT_EQ(form->edCodigo->text(), QStringLiteral("11"));
+    EXPECT_EQ(form->lbConv->text(), QStringLiteral(" Transporte"));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(lines("CONV01"), "0:P001:10-100:0:5 1:S001:0-0:1:12.5 2:2:0-0:2:3 3:11:0-0:0:10 3:11:0-0:0:0");
+
+    form->grdBtnAddClick();
+    bool lookupShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* lookup = dynamic_cast<TfmInfoProductos*>(QApplication::activeModalWidget())) {
+            lookupShown = true;
+            lookup->reject();
+        }
+    });
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(form->edCodigo, &f1);
+    EXPECT_TRUE(lookupShown);
+    EXPECT_EQ(form->edCodigo->text(), QString()) << "nothing was picked";
 }
 
 TEST_F(AgreementsFileTest, ModifyingAnInstanceLineKeepsItsInstance)
