@@ -13,6 +13,7 @@
 #include "lookups/sqInfVend.h"
 #include "lookups/sqInfZona.h"
 #include "masterfiles/sqAClie.h"
+#include "masterfiles/sqAconv.h"
 #include "masterfiles/sqAprov.h"
 #include "masterfiles/sqAvend.h"
 
@@ -89,6 +90,8 @@ QList<DeskEntry> deskEntries()
          [](QWidget* parent) { ShowSuppliersFile(parent); return QString(); }},
         {QStringLiteral("vendedores"), kMasterFiles, QStringLiteral("Vendedores"),
          [](QWidget* parent) { ShowVendorsFile(parent); return QString(); }},
+        {QStringLiteral("convenios"), kMasterFiles, QStringLiteral("Convenios"),
+         [](QWidget* parent) { ShowAgreementsFile(parent); return QString(); }},
         {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},
         {QStringLiteral("consulta-proveedores"), kLookups, QStringLiteral("Proveedores"), lookup<PickSupplier>},
         {QStringLiteral("consulta-vendedores"), kLookups, QStringLiteral("Vendedores"), lookup<PickSalesperson>},

@@ -540,6 +540,10 @@ void TfmArchiv::SortTabChanged()
 
 void TfmArchiv::BtnFindClick()
 {
+    // The box keeps the focus (the button takes none): leaving it later must not search again,
+    // which would also end an edit begun in between.
+    if (EnterTag == ArchivTag::Search)
+        EnterText = edBuscar->text().trimmed();
     LoadList(edBuscar->text().trimmed());
 }
 

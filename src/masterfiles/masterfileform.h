@@ -212,6 +212,8 @@ protected:
     virtual void SetDetailEditing(bool on);
     // Leaving a control of the concrete form's.
     virtual void ControlExit(QWidget*) { UpdateOkButton(); }
+    // What a concrete form's CheckDetailEmpty found for its own grid: whether it has no rows.
+    void RememberDetailEmpty(bool empty) { detailGroupEmpty_ = empty; }
 
     // The list columns: code, description and, with ClassField, class; SetupGrid fills them and
     // concrete forms may add to them before it applies them.

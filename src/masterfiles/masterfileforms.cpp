@@ -2,6 +2,7 @@
 
 #include "lookups/masterfileopener.h"
 #include "masterfiles/sqAClie.h"
+#include "masterfiles/sqAconv.h"
 #include "masterfiles/sqAprov.h"
 #include "masterfiles/sqAvend.h"
 
@@ -18,6 +19,8 @@ void RegisterMasterFileForms()
                         [](const QString& code) { ShowSuppliersFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Vendors,
                         [](const QString& code) { ShowVendorsFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Agreements,
+                        [](const QString& code) { ShowAgreementsFile(QApplication::activeModalWidget(), code, true); });
 }
 
 }  // namespace tresvia

@@ -213,6 +213,20 @@ TEST_F(MasterFileFormTest, SearchesWithPatternsAndSortTabs)
     EXPECT_EQ(form->TabSort->count(), 3);
 }
 
+TEST_F(MasterFileFormTest, LeavingTheSearchBoxAfterTheFindButtonDoesNotSearchAgain)
+{
+    auto form = openForm();
+    form->edEnter(form->edBuscar);
+    form->edBuscar->setText(QStringLiteral("Z05"));
+    form->BtnFindClick();
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Z05"));
+    form->ModBtnClick();
+    // "Modificar" moves the focus out of the search box: the search it holds is already made.
+    form->edExit(form->edBuscar);
+    EXPECT_TRUE(form->Editing);
+    EXPECT_TRUE(form->Edit2->isEnabled());
+}
+
 TEST_F(MasterFileFormTest, InsertsANewCodeAndRefusesAnExistingOne)
 {
     auto form = openForm();
