@@ -515,13 +515,21 @@ void TfmArchiv::layOutListButtons()
     NewBtn->setVisible(!ViewOnly);
     ModBtn->setVisible(!ViewOnly && !FTable().isEmpty());
     DelBtn->setVisible(ModBtn->isVisibleTo(pnGrid) && DeleteAllowed);
-    int x = 2;
-    for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext}) {
-        if (button != BtnPrev && button != BtnNext && !button->isVisibleTo(pnGrid))
-            continue;
-        FitButtonWidth(this, button);
-        button->move(x, button->y());
-        x += button->width() + (button == NewBtn ? 4 : 2);
+    // With all five buttons the captions are wider than the list: the paging arrows then go
+    // without their captions (their hints still name them) rather than past the panel's edge.
+    for (const Qt::ToolButtonStyle pagingStyle : {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly}) {
+        int x = 2;
+        for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext}) {
+            if (button != BtnPrev && button != BtnNext && !button->isVisibleTo(pnGrid))
+                continue;
+            if (button == BtnPrev || button == BtnNext)
+                button->setToolButtonStyle(pagingStyle);
+            FitButtonWidth(this, button);
+            button->move(x, button->y());
+            x += button->width() + (button == NewBtn ? 4 : 2);
+        }
+        if (x <= pnGrid->width())
+            return;
     }
 }
 

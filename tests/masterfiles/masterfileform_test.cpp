@@ -358,6 +358,8 @@ TEST_F(MasterFileFormTest, AGuardedDeleteNeedsThePreparedParametersAndAnAuthoriz
     auto form = openForm(QString(), false, 24);
     EXPECT_TRUE(form->DeleteAllowed);
     EXPECT_TRUE(form->DelBtn->isVisibleTo(form.get()));
+    // Five buttons under the list, none past its edge.
+    EXPECT_LE(form->BtnNext->geometry().right(), form->pnGrid->width());
     form->DelBtnClick();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "1") << "no user, no authorization";
     EXPECT_TRUE(std::none_of(messages->shown.begin(), messages->shown.end(),
