@@ -14,6 +14,7 @@
 #include "lookups/sqInfZona.h"
 #include "masterfiles/sqAClie.h"
 #include "masterfiles/sqAprov.h"
+#include "masterfiles/sqAserv.h"
 #include "masterfiles/sqAvend.h"
 
 #include <QPointer>
@@ -89,6 +90,8 @@ QList<DeskEntry> deskEntries()
          [](QWidget* parent) { ShowSuppliersFile(parent); return QString(); }},
         {QStringLiteral("vendedores"), kMasterFiles, QStringLiteral("Vendedores"),
          [](QWidget* parent) { ShowVendorsFile(parent); return QString(); }},
+        {QStringLiteral("servicios"), kMasterFiles, QStringLiteral("Servicios"),
+         [](QWidget* parent) { ShowServicesFile(parent); return QString(); }},
         {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},
         {QStringLiteral("consulta-proveedores"), kLookups, QStringLiteral("Proveedores"), lookup<PickSupplier>},
         {QStringLiteral("consulta-vendedores"), kLookups, QStringLiteral("Vendedores"), lookup<PickSalesperson>},

@@ -3,6 +3,7 @@
 #include "lookups/masterfileopener.h"
 #include "masterfiles/sqAClie.h"
 #include "masterfiles/sqAprov.h"
+#include "masterfiles/sqAserv.h"
 #include "masterfiles/sqAvend.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ void RegisterMasterFileForms()
                         [](const QString& code) { ShowSuppliersFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Vendors,
                         [](const QString& code) { ShowVendorsFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Services,
+                        [](const QString& code) { ShowServicesFile(QApplication::activeModalWidget(), code, true); });
 }
 
 }  // namespace tresvia
