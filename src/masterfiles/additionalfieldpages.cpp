@@ -204,8 +204,13 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
     }
     box->resize(std::max(right, scroll->width() - 2), top);
     scroll->setWidget(box);
-    if (grid != nullptr)
+    // Pages built while the form is already on screen (a record's own groups) show their
+    // controls only when told to.
+    scroll->show();
+    if (grid != nullptr) {
         grid->setColumns(std::move(columns));
+        grid->show();
+    }
 }
 
 QWidget* AdditionalFieldPages::createControl(const AdditionalFieldDefinition& field, QWidget* parent)

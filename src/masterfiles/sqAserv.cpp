@@ -118,11 +118,19 @@ private:
     std::function<bool()> greyed_;
 };
 
+// The column of the prices with taxes: as wide as its title.
+int priceColumnWidth(const QWidget* page)
+{
+    return std::max(110, QFontMetrics(page->font()).horizontalAdvance(QStringLiteral("Precio con impuesto ")) + 8);
+}
+
 QLabel* columnTitle(const QString& caption, QWidget* page)
 {
     auto* title = new QLabel(caption, page);
     title->setAlignment(Qt::AlignCenter);
-    title->resize(110, 18);
+    // Its focus frame shades the edges only, so the title reads greyed as well.
+    title->setAutoFillBackground(true);
+    title->resize(priceColumnWidth(page), 18);
     return title;
 }
 
@@ -224,7 +232,7 @@ void TfmServicios::buildFirstPage()
     for (int k = 0; k < 3; ++k) {
         lbPrecio[k] = rows.label(QStringLiteral("Precio ") + QString::number(k + 1));
         prices[k] = rows.numberEdit(FirstPriceTag + k, 15, 110);
-        lbP[k] = rows.valueLabel(0, 110);
+        lbP[k] = rows.valueLabel(0, priceColumnWidth(TabSheet1));
     }
     ckExento = rows.check(ExemptTag, QStringLiteral("Es exento"));
     ckUsaMec = rows.check(UsesServerTag, QStringLiteral("Usa servidor"));
@@ -257,7 +265,7 @@ void TfmServicios::buildForeignPage()
         lbPrecioI[k]->setGeometry(FieldRows::CaptionLeft, top + 3, 120, 17);
         foreignPrices[k] = rows.numberEdit(FirstForeignPriceTag + k, 15, 110);
         foreignPrices[k]->move(124, top);
-        lbpm[k] = rows.valueLabel(0, 110);
+        lbpm[k] = rows.valueLabel(0, priceColumnWidth(pageForeign));
         lbpm[k]->move(240, top + 1);
     }
 }
@@ -269,7 +277,7 @@ void TfmServicios::buildTaxesPage()
     PageD->addTab(pageTaxes, QStringLiteral("&Impuestos"));
     TXGrid = new QueryGrid(taxes_, pageTaxes);
     TXGrid->setItemDelegate(new TaxCellDelegate(TXGrid, [this] { return !Editing || ViewOnly; }));
-    TXGrid->setColumns({{kTaxCode, QStringLiteral("Impuesto"), 54, ColumnKind::Text},
+    TXGrid->setColumns({{kTaxCode, QStringLiteral("Impuesto"), 60, ColumnKind::Text},
                         {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 210, ColumnKind::Text},
                         {QStringLiteral("Monto"), QStringLiteral("Monto"), 110, ColumnKind::Amount}});
     TXGrid->setFrameShape(QFrame::Box);
@@ -284,7 +292,7 @@ void TfmServicios::buildTaxesPage()
     edTxCodigo->move(edTxCodigo->x(), top);
     btninftax = rows.lookupButton(TaxCodeTag);
     btninftax->move(edTxCodigo->geometry().right() + 4, top);
-    lbInfoTax = rows.valueLabel(0, 200);
+    lbInfoTax = rows.valueLabel(0, 180);
     lbInfoTax->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lbInfoTax->move(btninftax->geometry().right() + 6, top + 1);
     astTax = new RequiredMark(pageTaxes);
@@ -321,7 +329,7 @@ void TfmServicios::buildRetentionsPage()
     edTrCodigo->move(edTrCodigo->x(), top);
     BtnInfRet = rows.lookupButton(WithholdingCodeTag);
     BtnInfRet->move(edTrCodigo->geometry().right() + 4, top);
-    lbInfoRet = rows.valueLabel(0, 200);
+    lbInfoRet = rows.valueLabel(0, 180);
     lbInfoRet->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lbInfoRet->move(BtnInfRet->geometry().right() + 6, top + 1);
     AstRet = new RequiredMark(pageRetentions);

@@ -313,6 +313,8 @@ TEST_F(ServicesFileTest, EachInstanceBringsItsOwnPages)
     ASSERT_EQ(form->PageD->count(), basePages + 1);
     EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Datos del flete"));
     EXPECT_EQ(vehicle()->text(), QStringLiteral("Camión 350"));
+    form->PageD->setCurrentIndex(basePages);
+    EXPECT_TRUE(vehicle()->isVisibleTo(form.get())) << "a page built while the form is on screen shows its fields";
 
     // The instance's required field holds the record back while it is empty, and is saved.
     form->ModBtnClick();
