@@ -200,6 +200,20 @@ TEST_F(ServicesFileTest, AmountsAreCheckedWhenLeft)
     EXPECT_FALSE(form->Edit12->isEnabled());
 }
 
+TEST_F(ServicesFileTest, TheCostIsShownToThoseTheParametersLetSeeIt)
+{
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) VALUES ('_U_CAJERO', 901, 15, 0, 1, 0)");
+    for (const auto& [user, shown] : {std::pair{"ADMIN", true}, std::pair{"CAJERO", false}}) {
+        SCOPED_TRACE(user);
+        contextGlobals().currentUserCode = QString::fromLatin1(user);
+        auto form = openForm(QStringLiteral("S001"), true);
+        EXPECT_EQ(form->edCosto->isVisibleTo(form->TabSheet1), shown);
+        EXPECT_EQ(form->ckCostoPorct->isVisibleTo(form->TabSheet1), shown);
+        EXPECT_EQ(form->lbCosto->isVisibleTo(form->TabSheet1), shown);
+        EXPECT_TRUE(form->prices[0]->isVisibleTo(form->TabSheet1));
+    }
+}
+
 TEST_F(ServicesFileTest, ANewCodeMustNotBeAProductsOrAnExistingServices)
 {
     db.execute("DELETE FROM SACODBAR WHERE CodAlte='P003'");
