@@ -472,13 +472,6 @@ void TfmServicios::BtnAsocClick()
 
 // ------------------------------------------------------------------ the instance's own pages
 
-void TfmServicios::DSrcDataChange()
-{
-    const Query& row = FTable();
-    showInstancePages(row.isOpen() && !row.eof() ? FieldInteger(row, QStringLiteral("CodInst")) : 0);
-    TfmArchiv::DSrcDataChange();
-}
-
 void TfmServicios::showInstancePages(int instance)
 {
     const QString code = kTable + QLatin1Char('_') + QString::number(instance);
@@ -520,6 +513,9 @@ void TfmServicios::openRetentions()
 
 void TfmServicios::ShowRecord(Query& data, bool keepCode)
 {
+    // The pages of the record's instance, before the base loads the record's values into them
+    // (also when an instance chosen while editing was abandoned).
+    showInstancePages(data.isOpen() && !data.eof() ? FieldInteger(data, QStringLiteral("CodInst")) : 0);
     TfmArchiv::ShowRecord(data, keepCode);
     if (!data.isOpen() || data.eof())
         return;

@@ -96,7 +96,6 @@ public:
     void ShowPricesWithTaxes();
 
 protected:
-    void DSrcDataChange() override;
     bool ValidateRecord() override;
     bool RejectNewCode() override;
     bool CheckDetailRequired() override;

@@ -330,6 +330,17 @@ TEST_F(ServicesFileTest, EachInstanceBringsItsOwnPages)
     form->PageD->setCurrentIndex(basePages);
     EXPECT_TRUE(vehicle()->isVisibleTo(form.get())) << "a page built while the form is on screen shows its fields";
 
+    // An instance chosen while editing brings its pages; abandoning the change brings back the
+    // record's.
+    form->ModBtnClick();
+    chooseInstance(*form, 10);
+    EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Garantía"));
+    form->OutBtnClick();
+    ASSERT_FALSE(form->Editing);
+    ASSERT_EQ(form->PageD->count(), basePages + 1);
+    EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Datos del flete"));
+    EXPECT_EQ(vehicle()->text(), QStringLiteral("Camión 350"));
+
     // The instance's required field holds the record back while it is empty, and is saved.
     form->ModBtnClick();
     vehicle()->setText(QString());
