@@ -310,6 +310,12 @@ void TfmArchiv::routeControl(QWidget* control)
     control->installEventFilter(this);
 }
 
+bool TfmArchiv::fieldEditable(int tag) const
+{
+    const int fieldCount = FieldPermissions.fieldCount;
+    return fieldCount < 1 || tag > fieldCount || tag > RegFieldDta::kFieldSlots || FieldPermissions.editable[tag] > 0;
+}
+
 // ------------------------------------------------------------------ creation and showing
 
 void TfmArchiv::FormCreate()
@@ -695,7 +701,6 @@ void TfmArchiv::SetEditing(bool on)
     astcod->setVisible(on);
     astDesc->setVisible(on);
 
-    const int fieldCount = FieldPermissions.fieldCount;
     for (QWidget* control : pnData->findChildren<QWidget*>()) {
         const int tag = tagOf(control);
         if (tag <= 0 || tag == ArchivTag::Search || (tag >= ArchivTag::ExtraInteger && tag <= ArchivTag::ExtraCheck))
@@ -703,10 +708,7 @@ void TfmArchiv::SetEditing(bool on)
         // Grids and pages carry the tag of their page, not of a field.
         if (qobject_cast<QAbstractItemView*>(control) != nullptr || qobject_cast<QStackedWidget*>(control->parentWidget()) != nullptr)
             continue;
-        bool enabled = on;
-        if (on && fieldCount >= 1 && tag <= fieldCount && tag <= RegFieldDta::kFieldSlots)
-            enabled = FieldPermissions.editable[tag] > 0;
-        control->setEnabled(enabled);
+        control->setEnabled(on && fieldEditable(tag));
     }
     extraFields_->setAllEnabled(on);
     for (int page : DetailPages)
@@ -1145,8 +1147,9 @@ QueryGrid* TfmArchiv::GetDetailGrid()
 
 void TfmArchiv::CheckDetailEmpty()
 {
-    AdditionalFieldPages::DetailGroup* group = extraFields_->groupOfPage(activePageTag());
-    detailGroupEmpty_ = group == nullptr || !group->rows->isOpen() || group->rows->isEmpty();
+    // The grid of the page shows the group's rows, or a concrete form's own.
+    const QueryGrid* grid = GetDetailGrid();
+    detailGroupEmpty_ = grid == nullptr || !grid->model()->rows().isOpen() || grid->model()->rows().isEmpty();
 }
 
 void TfmArchiv::ClearDetailFields()

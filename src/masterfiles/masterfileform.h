@@ -112,6 +112,9 @@ public:
     void SetFormSize(int clientWidth, int clientHeight, int listRows);
     // Routes a control through the shared enter, exit and key handling.
     void routeControl(QWidget* control);
+    // Whether the profile lets the user edit the field of that tag (fields it does not list may
+    // be edited).
+    bool fieldEditable(int tag) const;
 
     // Handlers.
     void NewBtnClick();

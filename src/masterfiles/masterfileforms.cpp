@@ -4,6 +4,7 @@
 #include "masterfiles/sqAClie.h"
 #include "masterfiles/sqAconv.h"
 #include "masterfiles/sqAprov.h"
+#include "masterfiles/sqAserv.h"
 #include "masterfiles/sqAvend.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ void RegisterMasterFileForms()
                         [](const QString& code) { ShowVendorsFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Agreements,
                         [](const QString& code) { ShowAgreementsFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Services,
+                        [](const QString& code) { ShowServicesFile(QApplication::activeModalWidget(), code, true); });
 }
 
 }  // namespace tresvia
