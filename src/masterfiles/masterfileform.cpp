@@ -530,7 +530,10 @@ void TfmArchiv::layOutListButtons()
                 continue;
             if (button == BtnPrev || button == BtnNext)
                 button->setToolButtonStyle(pagingStyle);
-            FitButtonWidth(this, button);
+            if (button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                button->setFixedWidth(button->iconSize().width() + 12);
+            else
+                FitButtonWidth(this, button);
             button->move(x, button->y());
             x += button->width() + (button == NewBtn ? 4 : 2);
         }

@@ -14,9 +14,7 @@ void FitButtonWidth(const QWidget* form, QAbstractButton* button)
     const int glyphWidth = toolButton->icon().isNull() ? 0 : toolButton->iconSize().width();
     // The mnemonic marker is not drawn, so it takes no room ("&&" shows one ampersand).
     static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
-    const QString caption = toolButton->toolButtonStyle() == Qt::ToolButtonIconOnly
-                                ? QString()
-                                : QString(toolButton->text()).replace(mnemonic, QStringLiteral("\\1"));
+    const QString caption = QString(toolButton->text()).replace(mnemonic, QStringLiteral("\\1"));
     toolButton->setFixedWidth(glyphWidth + QFontMetrics(form->font()).horizontalAdvance(caption) + 12);
 }
 
