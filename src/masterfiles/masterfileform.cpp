@@ -18,6 +18,7 @@
 #include "ui/buttonwidth.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
+#include "ui/wrappingtabs.h"
 #include "ui/focusframes.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
@@ -216,7 +217,7 @@ void TfmArchiv::buildControls()
     lbCodigo->setBuddy(Edit1);
     lbDescr->setBuddy(Edit2);
 
-    PageD = new QTabWidget(pnData);
+    PageD = new WrappingTabWidget(pnData);
     PageD->setGeometry(2, 58, dataWidth - 6, 278);
     PageD->setFocusPolicy(Qt::NoFocus);
     TabSheet1 = new QWidget;
