@@ -14,7 +14,9 @@
 #include "lookups/sqInfZona.h"
 #include "masterfiles/sqAClie.h"
 #include "masterfiles/sqAprod.h"
+#include "masterfiles/sqAconv.h"
 #include "masterfiles/sqAprov.h"
+#include "masterfiles/sqAserv.h"
 #include "masterfiles/sqAvend.h"
 
 #include <QPointer>
@@ -92,6 +94,10 @@ QList<DeskEntry> deskEntries()
          [](QWidget* parent) { ShowProductsFile(parent); return QString(); }},
         {QStringLiteral("vendedores"), kMasterFiles, QStringLiteral("Vendedores"),
          [](QWidget* parent) { ShowVendorsFile(parent); return QString(); }},
+        {QStringLiteral("convenios"), kMasterFiles, QStringLiteral("Convenios"),
+         [](QWidget* parent) { ShowAgreementsFile(parent); return QString(); }},
+        {QStringLiteral("servicios"), kMasterFiles, QStringLiteral("Servicios"),
+         [](QWidget* parent) { ShowServicesFile(parent); return QString(); }},
         {QStringLiteral("consulta-clientes"), kLookups, QStringLiteral("Clientes"), lookup<PickClient>},
         {QStringLiteral("consulta-proveedores"), kLookups, QStringLiteral("Proveedores"), lookup<PickSupplier>},
         {QStringLiteral("consulta-vendedores"), kLookups, QStringLiteral("Vendedores"), lookup<PickSalesperson>},

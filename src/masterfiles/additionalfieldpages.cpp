@@ -108,6 +108,28 @@ void AdditionalFieldPages::build(const QString& tableCode, std::set<int>& single
     pages_->setCurrentWidget(active);
 }
 
+AdditionalFieldPages::Mark AdditionalFieldPages::mark() const
+{
+    return {entries_.size(), detailGroups_.size(), pages_->count()};
+}
+
+void AdditionalFieldPages::removeSince(const Mark& mark, std::set<int>& singlePages, std::set<int>& detailPages)
+{
+    // A grid reads its rows while it goes: the grids go before their groups' rows.
+    for (std::size_t k = mark.groups; k < detailGroups_.size(); ++k)
+        delete detailGroups_[k].grid;
+    detailGroups_.erase(detailGroups_.begin() + static_cast<std::ptrdiff_t>(std::min(mark.groups, detailGroups_.size())),
+                        detailGroups_.end());
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(std::min(mark.entries, entries_.size())), entries_.end());
+    while (pages_->count() > mark.pages) {
+        QWidget* page = pages_->widget(pages_->count() - 1);
+        singlePages.erase(tagOf(page));
+        detailPages.erase(tagOf(page));
+        pages_->removeTab(pages_->count() - 1);
+        delete page;
+    }
+}
+
 void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<int>& singlePages,
                                     std::set<int>& detailPages)
 {
@@ -182,8 +204,13 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
     }
     box->resize(std::max(right, scroll->width() - 2), top);
     scroll->setWidget(box);
-    if (grid != nullptr)
+    // Pages built while the form is already on screen (a record's own groups) show their
+    // controls only when told to.
+    scroll->show();
+    if (grid != nullptr) {
         grid->setColumns(std::move(columns));
+        grid->show();
+    }
 }
 
 QWidget* AdditionalFieldPages::createControl(const AdditionalFieldDefinition& field, QWidget* parent)

@@ -63,6 +63,18 @@ public:
     // kind. The active page stays the one that was. Database errors reach the caller.
     void build(const QString& tableCode, std::set<int>& singlePages, std::set<int>& detailPages);
 
+    // How far the pages have been built, so that what is built after it can be taken away again
+    // (the pages of a second table code that changes with the record on screen).
+    struct Mark {
+        std::size_t entries = 0;
+        std::size_t groups = 0;
+        int pages = 0;
+    };
+    Mark mark() const;
+    // Removes the pages built since the mark, with their fields and groups, and their tags from
+    // the sets. The pages must be the last of the page control.
+    void removeSince(const Mark& mark, std::set<int>& singlePages, std::set<int>& detailPages);
+
     bool hasFields() const { return !entries_.empty(); }
     const std::vector<Entry>& entries() const { return entries_; }
     std::vector<DetailGroup>& detailGroups() { return detailGroups_; }

@@ -90,6 +90,9 @@ QLabel* FieldRows::valueLabel(int tag, int width)
     value->setAutoFillBackground(true);
     QPalette colours = value->palette();
     colours.setColor(QPalette::Window, QColor(143, 183, 207));
+    // The figure is only ever shown: it reads the same whether or not the record is being
+    // edited, when the form disables the tagged controls.
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, colours.color(QPalette::Active, QPalette::WindowText));
     value->setPalette(colours);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return value;

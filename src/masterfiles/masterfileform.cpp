@@ -18,6 +18,7 @@
 #include "ui/buttonwidth.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
+#include "ui/wrappingtabs.h"
 #include "ui/focusframes.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
@@ -216,7 +217,7 @@ void TfmArchiv::buildControls()
     lbCodigo->setBuddy(Edit1);
     lbDescr->setBuddy(Edit2);
 
-    PageD = new QTabWidget(pnData);
+    PageD = new WrappingTabWidget(pnData);
     PageD->setGeometry(2, 58, dataWidth - 6, 278);
     PageD->setFocusPolicy(Qt::NoFocus);
     TabSheet1 = new QWidget;
@@ -308,6 +309,12 @@ void TfmArchiv::SetFormSize(int clientWidth, int clientHeight, int listRows)
 void TfmArchiv::routeControl(QWidget* control)
 {
     control->installEventFilter(this);
+}
+
+bool TfmArchiv::fieldEditable(int tag) const
+{
+    const int fieldCount = FieldPermissions.fieldCount;
+    return fieldCount < 1 || tag > fieldCount || tag > RegFieldDta::kFieldSlots || FieldPermissions.editable[tag] > 0;
 }
 
 // ------------------------------------------------------------------ creation and showing
@@ -515,13 +522,24 @@ void TfmArchiv::layOutListButtons()
     NewBtn->setVisible(!ViewOnly);
     ModBtn->setVisible(!ViewOnly && !FTable().isEmpty());
     DelBtn->setVisible(ModBtn->isVisibleTo(pnGrid) && DeleteAllowed);
-    int x = 2;
-    for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext}) {
-        if (button != BtnPrev && button != BtnNext && !button->isVisibleTo(pnGrid))
-            continue;
-        FitButtonWidth(this, button);
-        button->move(x, button->y());
-        x += button->width() + (button == NewBtn ? 4 : 2);
+    // With all five buttons the captions are wider than the list: the paging arrows then go
+    // without their captions (their hints still name them) rather than past the panel's edge.
+    for (const Qt::ToolButtonStyle pagingStyle : {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly}) {
+        int x = 2;
+        for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext}) {
+            if (button != BtnPrev && button != BtnNext && !button->isVisibleTo(pnGrid))
+                continue;
+            if (button == BtnPrev || button == BtnNext)
+                button->setToolButtonStyle(pagingStyle);
+            if (button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                button->setFixedWidth(button->iconSize().width() + 12);
+            else
+                FitButtonWidth(this, button);
+            button->move(x, button->y());
+            x += button->width() + (button == NewBtn ? 4 : 2);
+        }
+        if (x <= pnGrid->width())
+            return;
     }
 }
 
@@ -540,6 +558,10 @@ void TfmArchiv::SortTabChanged()
 
 void TfmArchiv::BtnFindClick()
 {
+    // The box keeps the focus (the button takes none): leaving it later must not search again,
+    // which would also end an edit begun in between.
+    if (EnterTag == ArchivTag::Search)
+        EnterText = edBuscar->text().trimmed();
     LoadList(edBuscar->text().trimmed());
 }
 
@@ -683,7 +705,6 @@ void TfmArchiv::SetEditing(bool on)
     astcod->setVisible(on);
     astDesc->setVisible(on);
 
-    const int fieldCount = FieldPermissions.fieldCount;
     for (QWidget* control : pnData->findChildren<QWidget*>()) {
         const int tag = tagOf(control);
         if (tag <= 0 || tag == ArchivTag::Search || (tag >= ArchivTag::ExtraInteger && tag <= ArchivTag::ExtraCheck))
@@ -691,10 +712,7 @@ void TfmArchiv::SetEditing(bool on)
         // Grids and pages carry the tag of their page, not of a field.
         if (qobject_cast<QAbstractItemView*>(control) != nullptr || qobject_cast<QStackedWidget*>(control->parentWidget()) != nullptr)
             continue;
-        bool enabled = on;
-        if (on && fieldCount >= 1 && tag <= fieldCount && tag <= RegFieldDta::kFieldSlots)
-            enabled = FieldPermissions.editable[tag] > 0;
-        control->setEnabled(enabled);
+        control->setEnabled(on && fieldEditable(tag));
     }
     extraFields_->setAllEnabled(on);
     for (int page : DetailPages)
@@ -1133,8 +1151,8 @@ QueryGrid* TfmArchiv::GetDetailGrid()
 
 void TfmArchiv::CheckDetailEmpty()
 {
-    // The grid of the page, whether an additional-field group's or the concrete form's own.
-    QueryGrid* grid = GetDetailGrid();
+    // The grid of the page shows the group's rows, or a concrete form's own.
+    const QueryGrid* grid = GetDetailGrid();
     detailGroupEmpty_ = grid == nullptr || !grid->model()->rows().isOpen() || grid->model()->rows().isEmpty();
 }
 

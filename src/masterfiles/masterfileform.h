@@ -112,6 +112,9 @@ public:
     void SetFormSize(int clientWidth, int clientHeight, int listRows);
     // Routes a control through the shared enter, exit and key handling.
     void routeControl(QWidget* control);
+    // Whether the profile lets the user edit the field of that tag (fields it does not list may
+    // be edited).
+    bool fieldEditable(int tag) const;
 
     // Handlers.
     void NewBtnClick();
@@ -212,6 +215,8 @@ protected:
     virtual void SetDetailEditing(bool on);
     // Leaving a control of the concrete form's.
     virtual void ControlExit(QWidget*) { UpdateOkButton(); }
+    // What a concrete form's CheckDetailEmpty found for its own grid: whether it has no rows.
+    void RememberDetailEmpty(bool empty) { detailGroupEmpty_ = empty; }
 
     // The list columns: code, description and, with ClassField, class; SetupGrid fills them and
     // concrete forms may add to them before it applies them.

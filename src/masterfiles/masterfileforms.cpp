@@ -3,7 +3,9 @@
 #include "lookups/masterfileopener.h"
 #include "masterfiles/sqAClie.h"
 #include "masterfiles/sqAprod.h"
+#include "masterfiles/sqAconv.h"
 #include "masterfiles/sqAprov.h"
+#include "masterfiles/sqAserv.h"
 #include "masterfiles/sqAvend.h"
 
 #include <QApplication>
@@ -21,6 +23,10 @@ void RegisterMasterFileForms()
                         [](const QString& code) { ShowProductsFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Vendors,
                         [](const QString& code) { ShowVendorsFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Agreements,
+                        [](const QString& code) { ShowAgreementsFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Services,
+                        [](const QString& code) { ShowServicesFile(QApplication::activeModalWidget(), code, true); });
 }
 
 }  // namespace tresvia

@@ -426,11 +426,6 @@ bool TfmClientes::ValidateRecord()
     return partyValid();
 }
 
-bool TfmClientes::fieldEditable(int tag) const
-{
-    return FieldPermissions.fieldCount < 1 || tag > FieldPermissions.fieldCount || FieldPermissions.editable[tag] > 0;
-}
-
 void TfmClientes::ShowRequiredMarks(bool show)
 {
     TfmArchiv::ShowRequiredMarks(show);

@@ -85,7 +85,6 @@ private:
     void layOutPages();
     QLineEdit* codeEditOf(int tag) const;
     QLabel* descriptionOf(int tag) const;
-    bool fieldEditable(int tag) const;
 };
 
 // Opens the clients file modally: with a code and viewOnly, that client only ("INFORMACION

@@ -25,7 +25,6 @@
 #include "masterfiles/picturepage.h"
 #include "masterfiles/productpricing.h"
 #include "masterfiles/statisticsgrid.h"
-#include "masterfiles/tabrows.h"
 #include "ui/codeedits.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
@@ -121,7 +120,6 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     setWindowTitle(QStringLiteral("Archivo de productos"));
     Titlebar1->caption()->setText(QStringLiteral("ARCHIVO DE PRODUCTOS"));
     SetFormSize(1100, 600, 22);
-    PageTabs = new TabRows(PageD, 2);
     Edit1->setMaxLength(15);
     Edit2->setMaxLength(40);
     PageD->setTabText(0, QStringLiteral("&Datos principales "));
@@ -146,7 +144,6 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     FormCreate();
     PageD->setTabVisible(PageD->indexOf(pageStock()), FieldPermissions.visible[ProductTag::StockPage] > 0);
     PageD->setTabVisible(PageD->indexOf(pageStatistics), FieldPermissions.tableActive);
-    PageTabs->refresh();
 }
 
 TfmProductos::~TfmProductos() = default;
@@ -1011,7 +1008,6 @@ void TfmProductos::showPages()
     show(pageTaxes(), !ckExento->isChecked());
     show(pageSundecop, ckSundecop->isChecked());
     show(pageUnits, ckEmpaque->isChecked());
-    PageTabs->refresh();
 }
 
 void TfmProductos::openRowPages()
@@ -1094,7 +1090,6 @@ void TfmProductos::ShowRequiredMarks(bool show)
             continue;
         PageD->setTabEnabled(PageD->indexOf(page->page), show || hasRows);
     }
-    PageTabs->refresh();
     // The boxes of a row are edited only with the row.
     for (QWidget* box : {static_cast<QWidget*>(edTaxCode), static_cast<QWidget*>(edTaxAmount), static_cast<QWidget*>(edBarCode),
                          static_cast<QWidget*>(edSupplierCode), static_cast<QWidget*>(edSupplierRef),
@@ -1136,7 +1131,6 @@ void TfmProductos::ckEmpaqueClick()
 {
     const bool packaged = ckEmpaque->isChecked();
     PageD->setTabVisible(PageD->indexOf(pageUnits), packaged);
-    PageTabs->refresh();
     if (!packaged)
         clearDetailedPrices();
     if (Editing)
@@ -1231,6 +1225,9 @@ void TfmProductos::edEnter(QWidget* control)
     auto* edit = qobject_cast<QLineEdit*>(control);
     if (edit == nullptr)
         return;
+    // A row's code box comes back to what it held when a typed code is not found.
+    if (tag >= ProductTag::TaxCode && tag <= ProductTag::RetentionCode)
+        EnterText = edit->text().trimmed();
     if (tag >= ProductTag::Precio1 && tag <= ProductTag::Precio1 + 2) {
         EnterNumber = ReadNumber(edit->text());
         if (EnterNumber < ReadNumber(edCostPro->text()))

@@ -19,7 +19,6 @@ namespace tresvia {
 class DateEdit;
 class PicturePage;
 class StatisticsGrid;
-class TabRows;
 
 // Field numbers of the permission profile that the products file's controls carry.
 namespace ProductTag {
@@ -99,9 +98,6 @@ public:
     std::array<QLineEdit*, 6> edMargen;
     std::array<QLabel*, 6> lbPorcentaje;
     std::array<QLineEdit*, 6> edConImpuesto;
-
-    // The tabs of the pages, in rows: a product has more pages than one row holds.
-    TabRows* PageTabs;
 
     // Clasificación.
     QWidget* pageClass;

@@ -251,7 +251,8 @@ TEST_F(DeskTest, SignedInTheMasterFilesFindTheirParametersPrepared)
     ASSERT_TRUE(window_);
     window_->show();
 
-    const std::pair<const char*, bool> files[] = {{"clientes", true}, {"vendedores", true}, {"proveedores", false}};
+    const std::pair<const char*, bool> files[] = {{"clientes", true},  {"vendedores", true}, {"proveedores", false},
+                                                  {"servicios", true}, {"convenios", true}};
     for (const auto& [name, deletes] : files) {
         SCOPED_TRACE(name);
         bool deleteAllowed = !deletes;

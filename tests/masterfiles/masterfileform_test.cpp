@@ -213,6 +213,20 @@ TEST_F(MasterFileFormTest, SearchesWithPatternsAndSortTabs)
     EXPECT_EQ(form->TabSort->count(), 3);
 }
 
+TEST_F(MasterFileFormTest, LeavingTheSearchBoxAfterTheFindButtonDoesNotSearchAgain)
+{
+    auto form = openForm();
+    form->edEnter(form->edBuscar);
+    form->edBuscar->setText(QStringLiteral("Z05"));
+    form->BtnFindClick();
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Z05"));
+    form->ModBtnClick();
+    // "Modificar" moves the focus out of the search box: the search it holds is already made.
+    form->edExit(form->edBuscar);
+    EXPECT_TRUE(form->Editing);
+    EXPECT_TRUE(form->Edit2->isEnabled());
+}
+
 TEST_F(MasterFileFormTest, InsertsANewCodeAndRefusesAnExistingOne)
 {
     auto form = openForm();
@@ -344,6 +358,8 @@ TEST_F(MasterFileFormTest, AGuardedDeleteNeedsThePreparedParametersAndAnAuthoriz
     auto form = openForm(QString(), false, 24);
     EXPECT_TRUE(form->DeleteAllowed);
     EXPECT_TRUE(form->DelBtn->isVisibleTo(form.get()));
+    // Five buttons under the list, none past its edge.
+    EXPECT_LE(form->BtnNext->geometry().right(), form->pnGrid->width());
     form->DelBtnClick();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "1") << "no user, no authorization";
     EXPECT_TRUE(std::none_of(messages->shown.begin(), messages->shown.end(),
