@@ -699,6 +699,7 @@ void TfmProductos::SetupGrid()
     ClassTabCaption = QStringLiteral("&Referencia");
     DeleteParameter = 24;
     GridPages = {1, 2, 3, 4, 5, 6, 8, 10, 11};
+    instancePages_.forget();
     TfmArchiv::SetupGrid();
     ListColumns[0].width = 90;
     DBGrid->setColumns(ListColumns);
@@ -822,20 +823,6 @@ void TfmProductos::layOutPages()
 
 // ------------------------------------------------------------------ showing a record
 
-void TfmProductos::DSrcDataChange()
-{
-    // The additional fields of the list row's instance ("SAPROD_" + instance) are read with the
-    // record; their pages are those built for the table when the form was created.
-    if (FTable().isOpen() && !FTable().eof()) {
-        const int instance = FieldInteger(FTable(), QStringLiteral("CodInst"));
-        if (instance != additionalInstance_) {
-            additionalInstance_ = instance;
-            SecondTableCode = kTable + QLatin1Char('_') + QString::number(instance);
-        }
-    }
-    TfmArchiv::DSrcDataChange();
-}
-
 void TfmProductos::ClearExtra()
 {
     for (QCheckBox* box : {ckImport, ckEnser, ckBalanza, ckOferta, ckDecimal, ckExento, CkReten, ckSundecop, ckVence, ckEmpaque})
@@ -874,6 +861,8 @@ void TfmProductos::ClearExtra()
 
 void TfmProductos::ShowRecord(Query& data, bool keepCode)
 {
+    // The pages of the record's instance, before the base loads the record's values into them.
+    instancePages_.show(data.isOpen() && !data.eof() ? FieldInteger(data, QStringLiteral("CodInst")) : 0);
     TfmArchiv::ShowRecord(data, keepCode);
     if (!data.isOpen() || data.eof()) {
         showPages();
@@ -1483,6 +1472,11 @@ void TfmProductos::BtnAsocClick()
     }
     const bool vence = ckVence->isChecked();
     loadInstance(chosen);
+    // The new instance's own fields, to be filled for the product.
+    instancePages_.show(chosen);
+    additionalFields().setAllEnabled(true);
+    for (int page : DetailPages)
+        additionalFields().setPageEnabled(page, false);
     ckVence->setChecked(lots_ && vence);
     showInstanceProperties();
     showPages();

@@ -4,6 +4,7 @@
 // warehouse, bar codes, suppliers, equivalents).
 #pragma once
 
+#include "masterfiles/instancepages.h"
 #include "masterfiles/masterfileform.h"
 
 #include <array>
@@ -176,7 +177,6 @@ public:
     void edEnter(QWidget* control) override;
 
 protected:
-    void DSrcDataChange() override;
     bool ConfirmDelete() override;
     QString BuildSearchCondition(const QString& text) override;
     bool RejectNewCode() override;
@@ -243,7 +243,8 @@ private:
     bool lots_ = false;
     bool published_ = false;
     double instanceDiscount_ = 0.0;
-    int additionalInstance_ = -1;
+    // The pages of the users' fields of the product's instance.
+    InstancePages instancePages_{*this, QStringLiteral("SAPROD")};
     std::array<double, 3> loadedCosts_{};
     int taxPercentage_ = 0;
     bool suppliersExist_ = false;

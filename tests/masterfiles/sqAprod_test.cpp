@@ -547,6 +547,35 @@ TEST_F(ProductsFileTest, AnImportCostingSetsTheProductsCostsAndPrices)
     EXPECT_EQ(column(gridOf(form->pageImport()), 4), std::vector<QString>{FormatAmount(15)});
 }
 
+TEST_F(ProductsFileTest, TheFieldsOfTheProductsInstanceComeAndGoWithIt)
+{
+    db.execute("INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAPROD_5', 1, 'Datos del licor', 0)");
+    db.execute("INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) "
+               "VALUES ('SAPROD_5', 1, 'Grados', 'Grados', 56, 0, 0)");
+    db.execute("CREATE TABLE SAPROD_5_01 (CodProd VARCHAR(15) NOT NULL PRIMARY KEY, Grados INT NULL)");
+    db.execute("INSERT INTO SAPROD_5_01 (CodProd, Grados) VALUES ('P004', 40)");
+    const auto pageShown = [](TfmProductos& form) {
+        for (int index = 0; index < form.PageD->count(); ++index)
+            if (form.PageD->tabText(index) == QStringLiteral("Datos del licor"))
+                return true;
+        return false;
+    };
+    auto form = openForm();
+    EXPECT_FALSE(pageShown(*form)) << "P001 is a flour";
+    form->edBuscar->setText(QStringLiteral("P004"));
+    form->BtnFindClick();
+    ASSERT_TRUE(pageShown(*form));
+    const auto& entries = form->additionalFields().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(form->additionalFields().value(entries.front()).text, QStringLiteral("40"));
+
+    // Classified as a flour, the rum loses the liquor's fields.
+    form->ModBtnClick();
+    selectInstance(*form, 2);
+    form->BtnAsocClick();
+    EXPECT_FALSE(pageShown(*form));
+}
+
 TEST_F(ProductsFileTest, AContainsSearchAlsoFindsTheOtherDescriptions)
 {
     auto form = openForm();
