@@ -180,6 +180,34 @@ TEST_F(ProductsFileTest, WithholdingsAreAddedOnTheirOwnPage)
     EXPECT_EQ(column(gridOf(form->pageTaxes()), 0), std::vector<QString>{QStringLiteral("IVA")}) << "taxes stay apart";
 }
 
+TEST_F(ProductsFileTest, EnteringAPriceStartsItFromTheCostAndAPriceWithTaxesGivesItsBase)
+{
+    auto form = modify(QStringLiteral("P002"));  // costs 2.40, prices 3.20 3.10 3.00, 16 % tax
+    const struct {
+        QLineEdit* box;
+        const char* before;
+        QString after;
+    } cases[] = {
+        {form->edPrecio[1], "2", form->edCostPro->text()},  // below the average cost
+        {form->edPrecio[2], "0", QStringLiteral("3.20")},   // an empty price starts from the first
+        {form->edCostAnt, "0", form->edCostAct->text()},
+    };
+    for (const auto& c : cases) {
+        c.box->setText(QString::fromLatin1(c.before));
+        form->edEnter(c.box);
+        EXPECT_EQ(c.box->text(), c.after) << c.before;
+        form->edExit(c.box);
+    }
+
+    // 11.60 with the 16 % tax is a price of 10.00.
+    form->edEnter(form->edConImpuesto[0]);
+    form->edConImpuesto[0]->setText(QStringLiteral("11.60"));
+    form->edExit(form->edConImpuesto[0]);
+    EXPECT_EQ(form->edPrecio[0]->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(form->edMargen[0]->text(), FormatAmount(76));
+    EXPECT_EQ(form->edConImpuesto[0]->text(), FormatAmount(11.6));
+}
+
 TEST_F(ProductsFileTest, ANewCodeTakenByAServiceOrABarCodeIsRefused)
 {
     const struct {
