@@ -14,6 +14,7 @@
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
 #include "lookups/instancetree.h"
+#include "lookups/sqInfConsig.h"
 #include "lookups/sqInfDep.h"
 #include "lookups/sqInfProd.h"
 #include "lookups/sqInfProv.h"
@@ -411,7 +412,19 @@ void TfmProductos::buildRowPages()
                               {QStringLiteral("PuestoI"), QStringLiteral("Puesto"), 66, ColumnKind::Text}},
                              QStringLiteral("CodUbic"), stockStatement);
     lbTotalExistencia = new QLabel(stock.page);
-    lbTotalExistencia->setGeometry(6, boxesTop + 3, 400, 17);
+    lbTotalExistencia->setGeometry(6, boxesTop + 3, 300, 17);
+    lbConsignacion = new QLabel(QStringLiteral("Inventario en consignación"), stock.page);
+    lbConsignacion->setGeometry(6, boxesTop + 25, 300, 17);
+    lbConsignacion->hide();
+    BtnDetalle = new QPushButton(QStringLiteral("Detalle"), stock.page);
+    BtnDetalle->setGeometry(320, boxesTop, 90, 25);
+    BtnDetalle->hide();
+    connect(BtnDetalle, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnDetalleClick(); }); });
+    stock.grid->currentRowChanged = [this] {
+        DetailDataChange();
+        showStockDetailButton();
+    };
+    connect(PageD, &QTabWidget::currentChanged, this, [this] { showStockDetailButton(); });
 
     RowPage& taxes = addPage(ProductPage::Taxes, QStringLiteral("Imp&uestos"),
                              {{QStringLiteral("CodTaxs"), QStringLiteral("Impuesto"), 54, ColumnKind::Text},
@@ -856,7 +869,10 @@ void TfmProductos::ClearExtra()
     pageImage->clear();
     buildLotColumns();
     totalStock_ = totalDetailedStock_ = 0;
+    consignedStock_ = 0;
+    consignmentRows_ = 0;
     showStockTotals();
+    BtnDetalle->hide();
 }
 
 void TfmProductos::ShowRecord(Query& data, bool keepCode)
@@ -874,6 +890,7 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
 
     loadInstance(FieldInteger(data, QStringLiteral("CodInst")));
     published_ = text("EdoABP").contains(QLatin1Char('B'));
+    consignedStock_ = number("ExistenCon");
     openRowPages();
 
     edDescrip2->setText(text("Descrip2"));
@@ -939,6 +956,7 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     showPages();
     MarginsFromPrices();
     showInstanceProperties();
+    showStockDetailButton();
 }
 
 void TfmProductos::loadInstance(int code)
@@ -1013,9 +1031,11 @@ void TfmProductos::openRowPages()
     // Sums over every row, consignments included.
     Query& stock = *rowPage(ProductPage::Stock).rows;
     totalStock_ = totalDetailedStock_ = 0;
+    consignmentRows_ = 0;
     for (stock.first(); !stock.eof(); stock.next()) {
         totalStock_ += FieldNumber(stock, QStringLiteral("Existen"));
         totalDetailedStock_ += FieldNumber(stock, QStringLiteral("ExUnidad"));
+        consignmentRows_ += FieldInteger(stock, QStringLiteral("EsConsig")) == 1 ? 1 : 0;
     }
     stock.first();
     showStockTotals();
@@ -1029,8 +1049,26 @@ void TfmProductos::closeRowPages()
     }
 }
 
+void TfmProductos::showStockDetailButton()
+{
+    const Query& stock = *rowPage(ProductPage::Stock).rows;
+    const bool rows = stock.isOpen() && !stock.eof();
+    BtnDetalle->setVisible(rows && (serials_ || lots_) &&
+                           FieldNumber(stock, QStringLiteral("Existen")) + consignedStock_ != 0);
+}
+
+void TfmProductos::BtnDetalleClick()
+{
+    const Query& stock = *rowPage(ProductPage::Stock).rows;
+    if (!stock.isOpen() || stock.eof())
+        return;
+    ShowStockDetail(CurrentCode, FieldText(stock, QStringLiteral("CodUbic")), FieldInteger(stock, QStringLiteral("NroUnico")),
+                    ckVence->isChecked(), lots_, FieldInteger(stock, QStringLiteral("EsConsig")) == 1, serials_);
+}
+
 void TfmProductos::showStockTotals()
 {
+    lbConsignacion->setVisible(contextGlobals().company.consignment && consignmentRows_ > 0);
     lbTotalExistencia->setText(QStringLiteral("Total existencia: ") + FormatCompact(totalStock_) + QStringLiteral("   ") +
                                FormatCompact(totalDetailedStock_));
     QPalette colours = lbTotalExistencia->palette();

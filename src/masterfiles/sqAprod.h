@@ -136,6 +136,9 @@ public:
     QLineEdit* edSupplierCode; QLabel* lbSupplierDescr; QLineEdit* edSupplierRef; QToolButton* BtnSupplier;
     QLineEdit* edEquivalentCode; QLabel* lbEquivalentDescr; QToolButton* BtnEquivalent;
     QLabel* lbTotalExistencia;
+    QLabel* lbConsignacion;
+    // The serials or lots behind the highlighted stock row.
+    QPushButton* BtnDetalle;
     QLineEdit* edPartCode; QLabel* lbPartDescr; QToolButton* BtnPart; QComboBox* cbPartKind; QLineEdit* edPartQuantity;
     QCheckBox* ckPartUnits;
     QLineEdit* edLotNumber; QLineEdit* edLotCost; QLineEdit* edLotPrice; QLabel* lbLotDetailedPrice; QLineEdit* edLotDetailedPrice;
@@ -217,6 +220,9 @@ private:
     void openRowPages();
     void closeRowPages();
     void showStockTotals();
+    // "Detalle" shows for a stock row with stock whose product handles serials or lots.
+    void showStockDetailButton();
+    void BtnDetalleClick();
     void loadInstance(int code);
     void showInstanceProperties();
     void showPages();
@@ -253,6 +259,8 @@ private:
     bool importAllowed_ = false;
     double totalStock_ = 0.0;
     double totalDetailedStock_ = 0.0;
+    double consignedStock_ = 0.0;
+    int consignmentRows_ = 0;
 };
 
 // Opens the products file modally: with a code and viewOnly, that product only ("INFORMACION

@@ -604,6 +604,26 @@ TEST_F(ProductsFileTest, TheFieldsOfTheProductsInstanceComeAndGoWithIt)
     EXPECT_FALSE(pageShown(*form));
 }
 
+TEST_F(ProductsFileTest, DetailShowsForStockWithSerialsAndConsignmentIsMarked)
+{
+    db.execute("INSERT INTO SAINSTA (CodInst, CodAlte, Nivel, Descrip, TipoIns, DEsSeri) VALUES (8, '05', 1, 'Equipos', 0, 1)");
+    db.execute("INSERT INTO SAPROD (CodProd, Descrip, CodInst, DEsSeri, Existen) VALUES ('E001', 'Horno', 8, 1, 2)");
+    db.execute("INSERT INTO SAEXIS (CodProd, CodUbic, Existen) VALUES ('E001', '01', 2)");
+    db.execute("INSERT INTO SAEXISCON (CodProd, CodUbic, CodAlte, TipoTra, Cantidad) VALUES ('E001', '02', 'C001', 'C', 1)");
+    contextGlobals().company.consignment = true;
+    const struct {
+        const char* code;
+        bool detail;
+        bool consignment;
+    } cases[] = {{"E001", true, true}, {"P001", false, false}};
+    for (const auto& c : cases) {
+        auto form = openForm(QString::fromLatin1(c.code), true);
+        showPage(*form, form->pageStock());
+        EXPECT_EQ(form->BtnDetalle->isVisibleTo(form.get()), c.detail) << c.code;
+        EXPECT_EQ(form->lbConsignacion->isVisibleTo(form.get()), c.consignment) << c.code;
+    }
+}
+
 TEST_F(ProductsFileTest, AContainsSearchAlsoFindsTheOtherDescriptions)
 {
     auto form = openForm();
