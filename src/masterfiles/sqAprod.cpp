@@ -30,6 +30,7 @@
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
 #include "ui/focusframes.h"
+#include "ui/gridpainting.h"
 #include "ui/guardedhandler.h"
 #include "ui/pushedittext.h"
 #include "ui/waitcursor.h"
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -93,6 +95,36 @@ void setNumber(QLineEdit* edit, double value)
 {
     edit->setText(FormatQuantity(contextGlobals().company.quantityTwoDecimals, value));
 }
+
+// The amount of a tax row: a rate in general form with "%", a fixed amount as an amount. The rate
+// flag travels in the grid's last, hidden, column.
+class TaxAmountDelegate : public GridCellDelegate {
+public:
+    TaxAmountDelegate(QueryGrid* grid, std::function<bool()> greyed, int amountColumn)
+        : GridCellDelegate(grid, greyed), greyed_(std::move(greyed)), amountColumn_(amountColumn)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != amountColumn_) {
+            GridCellDelegate::paint(painter, option, index);
+            return;
+        }
+        const QString amount = index.data(Qt::DisplayRole).toString();
+        const int rateFlag = index.sibling(index.row(), index.model()->columnCount() - 1).data(Qt::DisplayRole).toString().toInt();
+        QString text;
+        if (!amount.isEmpty())
+            text = rateFlag < 1 ? FormatAmount(ReadNumber(amount)) + QLatin1Char(' ') : amount + QLatin1Char('%');
+        painter->save();
+        PaintGridCellBackground(option.state.testFlag(QStyle::State_Selected), *painter, option.rect, greyed_ && greyed_());
+        PaintGridCellText(*painter, option.rect, text, true);
+        painter->restore();
+    }
+
+private:
+    std::function<bool()> greyed_;
+    int amountColumn_;
+};
 
 }  // namespace
 
@@ -429,11 +461,14 @@ void TfmProductos::buildRowPages()
     RowPage& taxes = addPage(ProductPage::Taxes, QStringLiteral("Imp&uestos"),
                              {{QStringLiteral("CodTaxs"), QStringLiteral("Impuesto"), 54, ColumnKind::Text},
                               {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 238, ColumnKind::Text},
-                              {QStringLiteral("Monto"), QStringLiteral("Monto"), 120, ColumnKind::Number}},
+                              {QStringLiteral("Monto"), QStringLiteral("Monto"), 120, ColumnKind::Number},
+                              {QStringLiteral("EsPorct"), QString(), 0, ColumnKind::Number}},
                              QStringLiteral("CodTaxs"), [](const QString& code) {
                                  return QStringLiteral("SELECT * FROM VW_ADM_TAXINVENT WITH (NOLOCK) WHERE CODPROD=") +
                                         quoted(code) + QStringLiteral(" AND ESRETEN=0");
                              });
+    taxes.grid->setColumnHidden(3, true);
+    taxes.grid->setItemDelegate(new TaxAmountDelegate(taxes.grid, [this] { return ViewOnly || !Editing; }, 2));
     edTaxCode = codeBox(taxes, ProductTag::TaxCode, 5, QStringLiteral("Código"));
     edTaxCode->setFixedWidth(70);
     BtnTax = lookup(taxes, edTaxCode, ProductTag::TaxCode);
@@ -721,7 +756,10 @@ void TfmProductos::SetupGrid()
 
 void TfmProductos::BeforeShow()
 {
-    Titlebar1->caption()->setText(ViewOnly ? QStringLiteral("INFORMACION AMPLIADA") : QStringLiteral("ARCHIVO DE PRODUCTOS"));
+    if (ViewOnly)
+        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
+    else if (!contextGlobals().windowTitle.isEmpty())
+        Titlebar1->caption()->setText(contextGlobals().windowTitle);
     AddFocusFrame(this, lbConImpuesto);
     AddFocusFrame(this, lbConImpuestoU);
 
@@ -1160,6 +1198,11 @@ void TfmProductos::ckEmpaqueClick()
     PageD->setTabVisible(PageD->indexOf(pageUnits), packaged);
     if (!packaged)
         clearDetailedPrices();
+    // A lot's detailed price only for a product sold by the unit as well.
+    if (lots_) {
+        lbLotDetailedPrice->setVisible(packaged);
+        edLotDetailedPrice->setVisible(packaged);
+    }
     if (Editing)
         ShowRequiredMarks(true);
 }
