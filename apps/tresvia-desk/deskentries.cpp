@@ -13,6 +13,7 @@
 #include "lookups/sqInfVend.h"
 #include "lookups/sqInfZona.h"
 #include "masterfiles/sqAClie.h"
+#include "masterfiles/sqAprod.h"
 #include "masterfiles/sqAconv.h"
 #include "masterfiles/sqAprov.h"
 #include "masterfiles/sqAserv.h"
@@ -89,6 +90,8 @@ QList<DeskEntry> deskEntries()
          [](QWidget* parent) { ShowClientsFile(parent); return QString(); }},
         {QStringLiteral("proveedores"), kMasterFiles, QStringLiteral("Proveedores"),
          [](QWidget* parent) { ShowSuppliersFile(parent); return QString(); }},
+        {QStringLiteral("productos"), kMasterFiles, QStringLiteral("Productos"),
+         [](QWidget* parent) { ShowProductsFile(parent); return QString(); }},
         {QStringLiteral("vendedores"), kMasterFiles, QStringLiteral("Vendedores"),
          [](QWidget* parent) { ShowVendorsFile(parent); return QString(); }},
         {QStringLiteral("convenios"), kMasterFiles, QStringLiteral("Convenios"),

@@ -2,6 +2,7 @@
 
 #include "lookups/masterfileopener.h"
 #include "masterfiles/sqAClie.h"
+#include "masterfiles/sqAprod.h"
 #include "masterfiles/sqAconv.h"
 #include "masterfiles/sqAprov.h"
 #include "masterfiles/sqAserv.h"
@@ -18,6 +19,8 @@ void RegisterMasterFileForms()
                         [](const QString& code) { ShowClientsFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Suppliers,
                         [](const QString& code) { ShowSuppliersFile(QApplication::activeModalWidget(), code, true); });
+    setMasterFileOpener(MasterFile::Products,
+                        [](const QString& code) { ShowProductsFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Vendors,
                         [](const QString& code) { ShowVendorsFile(QApplication::activeModalWidget(), code, true); });
     setMasterFileOpener(MasterFile::Agreements,

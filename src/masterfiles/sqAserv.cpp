@@ -349,7 +349,7 @@ void TfmServicios::SetupGrid()
     KeyField = kKey;
     ClassCaption = QStringLiteral("Clase");
     ClassTabCaption = QStringLiteral("Clas&e");
-    instancePages_.reset();
+    instancePages_.forget();
     TableName = kTable;
     DeleteParameter = 26;
     TfmArchiv::SetupGrid();
@@ -461,33 +461,13 @@ void TfmServicios::BtnAsocClick()
     AssignedInstance = chosen;
     // The fields the users added to the instance are those of the record's instance, not of
     // the one the list was on: a new service gets them here.
-    showInstancePages(AssignedInstance);
+    instancePages_.show(AssignedInstance);
     additionalFields().setAllEnabled(true);
     for (int page : DetailPages)
         additionalFields().setPageEnabled(page, false);
     ShowRequiredMarks(Editing);
     UpdateOkButton();
     selectAssignedNode();
-}
-
-// ------------------------------------------------------------------ the instance's own pages
-
-void TfmServicios::showInstancePages(int instance)
-{
-    const QString code = kTable + QLatin1Char('_') + QString::number(instance);
-    if (code == SecondTableCode && instancePages_)
-        return;
-    removeInstancePages();
-    instancePages_ = additionalFields().mark();
-    SecondTableCode = code;
-    additionalFields().build(SecondTableCode, SinglePages, DetailPages);
-}
-
-void TfmServicios::removeInstancePages()
-{
-    if (instancePages_)
-        additionalFields().removeSince(*instancePages_, SinglePages, DetailPages);
-    instancePages_.reset();
 }
 
 // ------------------------------------------------------------------ the record
@@ -515,7 +495,7 @@ void TfmServicios::ShowRecord(Query& data, bool keepCode)
 {
     // The pages of the record's instance, before the base loads the record's values into them
     // (also when an instance chosen while editing was abandoned).
-    showInstancePages(data.isOpen() && !data.eof() ? FieldInteger(data, QStringLiteral("CodInst")) : 0);
+    instancePages_.show(data.isOpen() && !data.eof() ? FieldInteger(data, QStringLiteral("CodInst")) : 0);
     TfmArchiv::ShowRecord(data, keepCode);
     if (!data.isOpen() || data.eof())
         return;

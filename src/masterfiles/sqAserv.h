@@ -7,11 +7,11 @@
 #pragma once
 
 #include "data/query.h"
+#include "masterfiles/instancepages.h"
 #include "masterfiles/masterfileform.h"
 #include "masterfiles/statisticsgrid.h"
 
 #include <array>
-#include <optional>
 
 class QCheckBox;
 class QTreeWidget;
@@ -137,9 +137,6 @@ private:
     bool onTaxesPage() const;
     bool onRetentionsPage() const;
     QString serviceCondition() const;
-    // The pages of the users' fields of the instance on screen.
-    void showInstancePages(int instance);
-    void removeInstancePages();
 
     Query taxes_;
     Query retentions_;
@@ -147,7 +144,8 @@ private:
     bool retentionsExist_ = false;
     bool taxIsPercentage_ = false;
     bool retentionIsPercentage_ = false;
-    std::optional<AdditionalFieldPages::Mark> instancePages_;
+    // The pages of the users' fields of the instance on screen.
+    InstancePages instancePages_{*this, QStringLiteral("SASERV")};
 };
 
 // Opens the services file modally: with a code and viewOnly, that service only ("INFORMACION

@@ -12,6 +12,7 @@
 #include "data/sqlliterals.h"
 #include "masterfiles/mailtourl.h"
 #include "masterfiles/picturefield.h"
+#include "masterfiles/picturepage.h"
 #include "masterfiles/requiredmark.h"
 #include "ui/controltag.h"
 #include "ui/focusframes.h"
@@ -69,7 +70,7 @@ QString MovementDateAndAge(ErpDateTime date, const QString& format)
 }
 
 TfmTerceros::TfmTerceros(int fiscalKind, const QString& pictureTable, const QString& pictureKey, QWidget* parent)
-    : TfmArchiv(parent), fiscalKind_(fiscalKind), picture_(pictureTable, pictureKey)
+    : TfmArchiv(parent), fiscalKind_(fiscalKind), pictureTable_(pictureTable), pictureKey_(pictureKey)
 {
     // The code panel has a second line for the surnames of a natural person.
     pbCodigo->resize(pbCodigo->width(), CodePanelHeight);
@@ -138,23 +139,13 @@ TfmTerceros::TfmTerceros(int fiscalKind, const QString& pictureTable, const QStr
 
 void TfmTerceros::buildPicturePage(const QString& caption)
 {
-    pageImage = new QWidget;
-    PageD->addTab(pageImage, caption);
-    DBImage = new PictureField(pageImage);
-    DBImage->setGeometry(8, 8, PageD->width() - 24, PageD->height() - 80);
-    DBImage->setFrameShape(QFrame::StyledPanel);
-    const int buttonsTop = DBImage->geometry().bottom() + 8;
-    BtnLoadImg = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Cargar imagen"), pageImage);
-    BtnLoadImg->setGeometry(8, buttonsTop, 120, 26);
-    BtnClear = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Borrar"), pageImage);
-    BtnClear->setGeometry(132, buttonsTop, 90, 26);
-    chkImg = new QCheckBox(QStringLiteral("Estirar imagen"), pageImage);
-    chkImg->setGeometry(232, buttonsTop + 4, 140, 20);
-    for (QPushButton* button : {BtnLoadImg, BtnClear})
-        button->setAutoDefault(false);
-    connect(BtnLoadImg, &QPushButton::clicked, this, [this] { LoadImgClick(); });
-    connect(BtnClear, &QPushButton::clicked, this, [this] { BtnClearClick(); });
-    connect(chkImg, &QCheckBox::toggled, this, [this] { chkImgClick(); });
+    pictures_ = new PicturePage(this, pictureTable_, pictureKey_, PageD->size());
+    PageD->addTab(pictures_, caption);
+    pageImage = pictures_;
+    DBImage = pictures_->DBImage;
+    BtnLoadImg = pictures_->BtnLoadImg;
+    BtnClear = pictures_->BtnClear;
+    chkImg = pictures_->chkImg;
 }
 
 void TfmTerceros::buildStatisticsPage(const QString& caption, const std::vector<GridColumn>& columns, int periodWidth)
@@ -250,8 +241,7 @@ void TfmTerceros::showParty(Query& data)
     refreshGeographyLists();
     if (edEmail != nullptr)
         BtnMail->setEnabled(!edEmail->text().trimmed().isEmpty());
-    chkImg->setEnabled(picture_.load(CurrentCode, DBImage));
-    BtnClear->setEnabled(picture_.exists() && Editing);
+    pictures_->load();
     CBTipoIDChange();
 }
 
@@ -269,10 +259,7 @@ void TfmTerceros::clearParty()
     for (LookupList* list : geography)
         list->setKey(0);
     refreshGeographyLists();
-    DBImage->clearPicture();
-    chkImg->setEnabled(false);
-    BtnClear->setEnabled(false);
-    BtnLoadImg->setEnabled(Editing);
+    pictures_->clear();
     if (edEmail != nullptr)
         BtnMail->setEnabled(false);
     ESGrid->close();
@@ -284,9 +271,7 @@ void TfmTerceros::showPartyMarks(bool show)
     astDesc->setVisible(show && !isNatural());
     astName1->setVisible(show && isNatural());
     astApellido1->setVisible(show && isNatural());
-    BtnLoadImg->setEnabled(show);
-    chkImg->setEnabled(picture_.exists() || !DBImage->picture().isNull());
-    BtnClear->setEnabled(show && picture_.exists());
+    pictures_->showEditing(show);
     // The picture page and the person type are no fields of the profile.
     CBTipoID->setEnabled(show);
     if (edEmail != nullptr)
@@ -392,7 +377,7 @@ void TfmTerceros::saveParty()
 {
     const WaitCursor wait;
     SaveFiscalId(fiscalKind_, CurrentCode, LastFiscalId, Edit3->text());
-    picture_.save(CurrentCode, DBImage);
+    pictures_->save();
 }
 
 QString TfmTerceros::codeDeleteStatement(const QString& table) const
@@ -511,22 +496,17 @@ void TfmTerceros::BtnMailClick()
 
 void TfmTerceros::LoadImgClick()
 {
-    const bool loaded = LoadImageFromFile(DBImage);
-    chkImg->setEnabled(loaded || picture_.exists());
-    BtnClear->setEnabled((loaded || picture_.exists()) && Editing);
+    pictures_->LoadImgClick();
 }
 
 void TfmTerceros::chkImgClick()
 {
-    DBImage->setStretched(chkImg->isChecked());
+    pictures_->chkImgClick();
 }
 
 void TfmTerceros::BtnClearClick()
 {
-    picture_.remove(CurrentCode);
-    DBImage->clearPicture();
-    BtnClear->setEnabled(false);
-    chkImg->setEnabled(picture_.exists());
+    pictures_->BtnClearClick();
 }
 
 }  // namespace tresvia

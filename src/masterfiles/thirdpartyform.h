@@ -6,7 +6,7 @@
 #pragma once
 
 #include "masterfiles/masterfileform.h"
-#include "masterfiles/recordpicture.h"
+#include "masterfiles/picturepage.h"
 #include "masterfiles/statisticsgrid.h"
 
 class QCheckBox;
@@ -111,10 +111,12 @@ protected:
     void openStatistics(const QString& table, const QString& keyColumn, const QStringList& columns);
 
     int fiscalKind_;
-    RecordPicture picture_;
+    PicturePage* pictures_ = nullptr;
 
 private:
     void refreshGeographyLists();
+    QString pictureTable_;
+    QString pictureKey_;
     bool fiscalIdListed_ = false;
     int geographyLevel(QWidget* control) const;
     int enteredKey_ = 0;

@@ -1,0 +1,660 @@
+#include "masterfiles/sqAprod.h"
+
+#include "context/numberformat.h"
+#include "lookups/instancetree.h"
+#include "lookups/masterfileopener.h"
+#include "lookups/titlebar.h"
+#include "masterfiles/masterfileforms.h"
+#include "masterfiles/picturefield.h"
+#include "masterfiles/picturepage.h"
+#include "masterfiles/statisticsgrid.h"
+#include "ui/dateedit.h"
+#include "support/qstringprinting.h"
+#include "thirdpartyformtest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+
+namespace {
+
+class ProductsFileTest : public test::ThirdPartyFormTest {
+protected:
+    void SetUp() override
+    {
+        ThirdPartyFormTest::SetUp();
+        contextGlobals().company.defaultTaxCode = QStringLiteral("IVA");
+        contextGlobals().company.defaultTaxAmount = 16;
+        // A new product needs an authorization, which a signed-in user gets when nothing guards it.
+        contextGlobals().currentUserCode = QStringLiteral("ADMIN");
+    }
+    void TearDown() override
+    {
+        contextGlobals().company = RegIdEmpresa();
+        ThirdPartyFormTest::TearDown();
+    }
+
+    std::unique_ptr<TfmProductos> openForm(const QString& code = {}, bool viewOnly = false)
+    {
+        return ThirdPartyFormTest::openForm<TfmProductos>(code, viewOnly);
+    }
+    std::unique_ptr<TfmProductos> modify(const QString& code) { return ThirdPartyFormTest::modify<TfmProductos>(code); }
+
+    // A composite product (instance 6) made of three P005 and one S001.
+    void addComposite()
+    {
+        db.execute("INSERT INTO SAINSTA (CodInst, CodAlte, Nivel, Descrip, TipoIns, DEsComp) VALUES (6, '03', 1, 'Combos', 0, 1)");
+        db.execute("INSERT INTO SAPROD (CodProd, Descrip, CodInst, DEsComp, CostAct, CostPro, CostAnt) "
+                   "VALUES ('K001', 'Combo arepero', 6, 1, 11.6, 11.6, 11.6)");
+        db.execute("INSERT INTO SAPART (CodProd, CodAlte, Cantidad, EsServ) VALUES ('K001', 'P005', 3, 0)");
+        db.execute("INSERT INTO SAPART (CodProd, CodAlte, Cantidad, EsServ) VALUES ('K001', 'S001', 1, 1)");
+    }
+
+    static void showPage(TfmProductos& form, QWidget* page)
+    {
+        form.PageD->setCurrentWidget(page);
+    }
+    static std::vector<QString> column(const QueryGrid* grid, int index)
+    {
+        std::vector<QString> cells;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            cells.push_back(grid->model()->index(row, index).data().toString());
+        return cells;
+    }
+    static QueryGrid* gridOf(QWidget* page) { return page->findChild<QueryGrid*>(); }
+    static void selectInstance(TfmProductos& form, int code)
+    {
+        for (QTreeWidgetItemIterator it(form.ArbolIns); *it != nullptr; ++it)
+            if (instanceOf(*it) == code)
+                form.ArbolIns->setCurrentItem(*it);
+    }
+};
+
+TEST_F(ProductsFileTest, ANewProductIsSavedWithItsTaxAndBarCodeAndShownBackViewOnly)
+{
+    auto form = openForm();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("P001"));
+    form->NewBtnClick();
+    EXPECT_TRUE(form->ckActivo->isChecked());
+    type(*form, form->Edit1, QStringLiteral("P100"));
+    type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
+    type(*form, form->edDescrip2, QStringLiteral("Botella 1 l"));
+    type(*form, form->edRefere, QStringLiteral("ag-1l"));
+    type(*form, form->edCostAct, QStringLiteral("80"));
+    type(*form, form->edCostPro, QStringLiteral("80"));
+    type(*form, form->edMargen[0], QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(ReadNumber(form->edPrecio[0]->text()), 100);
+    type(*form, form->edPrecio[1], QStringLiteral("90"));
+    EXPECT_EQ(form->edMargen[1]->text(), FormatAmount(100.0 / 9)) << "the margin follows a typed price";
+    form->ckOferta->setChecked(true);
+    selectInstance(*form, 2);
+    form->BtnAsocClick();
+    EXPECT_EQ(form->instanceCode(), 2);
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_TRUE(messages->shown.empty()) << messages->shown.front().toStdString();
+
+    EXPECT_EQ(scalar("SELECT Descrip + '|' + Descrip2 + '|' + Refere + '|' + CAST(CodInst AS VARCHAR(3)) + '|' "
+                     "+ CAST(CAST(Precio1 AS INT) AS VARCHAR(5)) + '|' + CAST(CAST(Precio2 AS INT) AS VARCHAR(5)) + '|' "
+                     "+ CAST(EsOferta AS VARCHAR(1)) + CAST(Activo AS VARCHAR(1)) + CAST(EsExento AS VARCHAR(1)) "
+                     "FROM SAPROD WHERE CodProd='P100'"),
+              "Aceite de girasol|Botella 1 l|AG-1L|2|100|90|110");
+    EXPECT_EQ(scalar("SELECT CodTaxs + '|' + CAST(CAST(Monto AS INT) AS VARCHAR(5)) + '|' + CAST(EsPorct AS VARCHAR(1)) "
+                     "FROM SATAXPRD WHERE CodProd='P100'"),
+              "IVA|16|1") << "the company's default tax";
+    EXPECT_EQ(scalar("SELECT CodAlte FROM SACODBAR WHERE CodProd='P100'"), "P100") << "its own code as its bar code";
+
+    auto shown = openForm(QStringLiteral("P100"), true);
+    EXPECT_EQ(shown->Titlebar1->caption()->text(), QStringLiteral("INFORMACION AMPLIADA"));
+    EXPECT_FALSE(shown->pnGrid->isVisibleTo(shown.get()));
+    EXPECT_EQ(shown->Edit2->text(), QStringLiteral("Aceite de girasol"));
+    EXPECT_EQ(shown->edCostPro->text(), QStringLiteral("80.0000"));
+    EXPECT_EQ(shown->edMargen[0]->text(), FormatAmount(20));
+    EXPECT_EQ(shown->edConImpuesto[0]->text(), FormatAmount(116)) << "the price with its tax";
+    EXPECT_EQ(column(gridOf(shown->pageTaxes()), 0), std::vector<QString>{QStringLiteral("IVA")});
+    EXPECT_TRUE(shown->ckOferta->isChecked());
+    EXPECT_FALSE(shown->Edit2->isEnabled()) << "nothing is edited in view-only mode";
+}
+
+TEST_F(ProductsFileTest, ShowsAProductWithItsPricesTaxesStockAndPages)
+{
+    auto form = openForm(QStringLiteral("P004"), true);
+    EXPECT_EQ(form->edDescrip2->text(), QStringLiteral("Caja 12 botellas 0,75 l"));
+    EXPECT_EQ(form->edCostAct->text(), QStringLiteral("9.0000"));
+    // 12.00 on a cost of 9: a quarter of the price; with 16 % and 1.20 a case.
+    EXPECT_EQ(form->edMargen[0]->text(), FormatAmount(25));
+    EXPECT_EQ(form->edConImpuesto[0]->text(), FormatAmount(12 * 1.16 + 1.2));
+    EXPECT_EQ(form->edConImpuesto[3]->text(), FormatAmount(1.05 + 0.17 + 0.1)) << "a bottle bears its share of the fixed tax";
+    EXPECT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageUnits)));
+    EXPECT_EQ(form->edFechaUC->text(), QStringLiteral("15/02/2024"));
+    EXPECT_EQ(column(gridOf(form->pageStock()), 0), std::vector<QString>{QStringLiteral("01")});
+    EXPECT_EQ(form->lbTotalExistencia->text(), QStringLiteral("Total existencia: 6   4"));
+
+    auto exempt = openForm(QStringLiteral("P003"), true);
+    EXPECT_FALSE(exempt->PageD->isTabVisible(exempt->PageD->indexOf(exempt->pageTaxes()))) << "an exempt product has no taxes";
+    EXPECT_FALSE(exempt->PageD->isTabVisible(exempt->PageD->indexOf(exempt->pageUnits)));
+}
+
+TEST_F(ProductsFileTest, WithoutAnAuthorizationNoNewProductIsStarted)
+{
+    auto form = openForm();
+    EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get()));
+    form->NewBtnClick();
+    EXPECT_TRUE(form->Inserting);
+    EXPECT_TRUE(form->BtnImportar->isVisibleTo(form.get())) << "a new product may start from another";
+    form->OutBtnClick();
+
+    contextGlobals().currentUserCode.clear();
+    form->NewBtnClick();
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001"));
+    EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get()));
+}
+
+TEST_F(ProductsFileTest, WithholdingsAreAddedOnTheirOwnPage)
+{
+    auto form = modify(QStringLiteral("P002"));
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageRetentions())));
+    form->CkReten->click();
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageRetentions())));
+    showPage(*form, form->pageRetentions());
+    form->grdBtnAddClick();
+    type(*form, form->edRetentionCode, QStringLiteral("IVA"));
+    EXPECT_EQ(form->edRetentionCode->text(), QString()) << "a tax is no withholding";
+    type(*form, form->edRetentionCode, QStringLiteral("ISLR"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CodTaxs + '|' + CAST(EsPorct AS VARCHAR(1)) FROM SATAXPRD WHERE CodProd='P002' AND CodTaxs<>'IVA'"),
+              "ISLR|1");
+    EXPECT_EQ(column(gridOf(form->pageRetentions()), 1), std::vector<QString>{QStringLiteral("Retención de ISLR")});
+    EXPECT_EQ(column(gridOf(form->pageTaxes()), 0), std::vector<QString>{QStringLiteral("IVA")}) << "taxes stay apart";
+}
+
+TEST_F(ProductsFileTest, EnteringAPriceStartsItFromTheCostAndAPriceWithTaxesGivesItsBase)
+{
+    auto form = modify(QStringLiteral("P002"));  // costs 2.40, prices 3.20 3.10 3.00, 16 % tax
+    const struct {
+        QLineEdit* box;
+        const char* before;
+        QString after;
+    } cases[] = {
+        {form->edPrecio[1], "2", form->edCostPro->text()},  // below the average cost
+        {form->edPrecio[2], "0", QStringLiteral("3.20")},   // an empty price starts from the first
+        {form->edCostAnt, "0", form->edCostAct->text()},
+    };
+    for (const auto& c : cases) {
+        c.box->setText(QString::fromLatin1(c.before));
+        form->edEnter(c.box);
+        EXPECT_EQ(c.box->text(), c.after) << c.before;
+        form->edExit(c.box);
+    }
+
+    // 11.60 with the 16 % tax is a price of 10.00.
+    form->edEnter(form->edConImpuesto[0]);
+    form->edConImpuesto[0]->setText(QStringLiteral("11.60"));
+    form->edExit(form->edConImpuesto[0]);
+    EXPECT_EQ(form->edPrecio[0]->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(form->edMargen[0]->text(), FormatAmount(76));
+    EXPECT_EQ(form->edConImpuesto[0]->text(), FormatAmount(11.6));
+}
+
+TEST_F(ProductsFileTest, ANewCodeTakenByAServiceOrABarCodeIsRefused)
+{
+    const struct {
+        const char* code;
+        QString message;
+    } cases[] = {
+        {"S001", QStringLiteral("Este código ya se encuentra en\rel archivo de servicios")},
+        {"7591234500011", QStringLiteral("Este código ya se encuentra registrado como código alterno")},
+        {"P002", QStringLiteral("Este código ya existe.\rNo se puede Incluir.")},
+        {"P200", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto form = openForm();
+        form->NewBtnClick();
+        type(*form, form->Edit1, QString::fromLatin1(c.code));
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages->shown.empty());
+            EXPECT_EQ(form->Edit1->text(), QString::fromLatin1(c.code));
+        } else {
+            EXPECT_EQ(messages->shown, std::vector<QString>{c.message});
+            EXPECT_EQ(form->Edit1->text(), QString()) << "the code reverts";
+        }
+        messages->shown.clear();
+    }
+}
+
+TEST_F(ProductsFileTest, AProductWithStockOrPublishedIsNotDeleted)
+{
+    db.execute("UPDATE SAPROD SET Existen=-2 WHERE CodProd='P002'");
+    db.execute("UPDATE SAPROD SET EdoABP='B' WHERE CodProd='P005'");
+    const struct {
+        const char* code;
+        QString message;
+    } cases[] = {
+        {"P001", QStringLiteral("Producto tiene existencia: \r\rExistencia actual: 130\r\rNo se puede eliminar.")},
+        {"P002", QStringLiteral("Producto tiene existencia: \r\r\rNo se puede eliminar.")},
+        {"P005", QStringLiteral("Producto publicado o asociado.\rNo se puede eliminar.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto form = openForm();
+        form->edBuscar->setText(QString::fromLatin1(c.code));
+        form->BtnFindClick();
+        ASSERT_EQ(form->Edit1->text(), QString::fromLatin1(c.code));
+        messages->shown.clear();
+        form->DelBtnClick();
+        EXPECT_EQ(messages->shown, std::vector<QString>{c.message});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPROD WHERE CodProd='" + std::string(c.code) + "'"), "1");
+    }
+}
+
+TEST_F(ProductsFileTest, DeletingAProductRemovesItsRowsAndLowersTheCompositesOnce)
+{
+    addComposite();
+    auto form = openForm();
+    form->edBuscar->setText(QStringLiteral("P005"));
+    form->BtnFindClick();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("P005"));
+    messages->shown.clear();
+    form->DelBtnClick();
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Confirme si desea eliminar éste registro")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPROD WHERE CodProd='P005'"), "0");
+    for (const char* table : {"SACODBAR", "SATAXPRD", "SAPART"})
+        EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE CodProd='P005'"), "0") << table;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd='P005' OR CodAlte='P005'"), "0") << "both directions";
+    // Three of them in the combo, its costs lowered by one: whatever the quantity.
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='K001'"), "1040");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P001'"), "2") << "other products keep theirs";
+}
+
+TEST_F(ProductsFileTest, ACompositeTakesItsCostsFromItsPartsAndHidesStockPages)
+{
+    addComposite();
+    auto form = openForm(QStringLiteral("K001"), true);
+    EXPECT_TRUE(form->isComposite());
+    // Three P005 at 1.20 and the freight service at 8.
+    EXPECT_EQ(form->edCostAct->text(), QStringLiteral("11.6000"));
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageStock())));
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSuppliers())));
+    EXPECT_TRUE(form->lbPropiedadesDetalle->text().contains(QStringLiteral("Producto compuesto")));
+
+    auto edited = modify(QStringLiteral("K001"));
+    EXPECT_FALSE(edited->edCostAct->isEnabled()) << "a composite's costs are its parts'";
+    selectInstance(*edited, 2);
+    messages->shown.clear();
+    edited->BtnAsocClick();
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Instancia con propiedades distintas al producto.")});
+    EXPECT_EQ(edited->instanceCode(), 6);
+}
+
+TEST_F(ProductsFileTest, SavingAPartsNewCostsAdjustsItsComposites)
+{
+    addComposite();
+    auto form = modify(QStringLiteral("P005"));
+    type(*form, form->edCostAct, QStringLiteral("2"));
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) + '|' + CAST(CAST(CostPro * 100 AS INT) AS VARCHAR(9)) "
+                     "FROM SAPROD WHERE CodProd='K001'"),
+              "1240|1160");
+}
+
+TEST_F(ProductsFileTest, AnExemptProductKeepsOnlyItsWithholdings)
+{
+    auto form = modify(QStringLiteral("P001"));
+    form->ckExento->setChecked(true);
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CodTaxs FROM SATAXPRD WHERE CodProd='P001'"), "RIVA");
+}
+
+TEST_F(ProductsFileTest, TaxRowsAreAddedWithTheTaxsKindAndModified)
+{
+    auto form = modify(QStringLiteral("P002"));
+    showPage(*form, form->pageTaxes());
+    ASSERT_TRUE(form->grdBtnAdd->isVisibleTo(form.get()));
+    form->grdBtnAddClick();
+    EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a row needs its code";
+    type(*form, form->edTaxCode, QStringLiteral("RIVA"));
+    EXPECT_EQ(form->edTaxCode->text(), QString()) << "a withholding is no tax";
+    type(*form, form->edTaxCode, QStringLiteral("ILA"));
+    EXPECT_EQ(form->lbTaxDescr->text(), QStringLiteral(" Impuesto sobre licores"));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CAST(CAST(Monto * 100 AS INT) AS VARCHAR(9)) + '|' + CAST(EsPorct AS VARCHAR(1)) "
+                     "FROM SATAXPRD WHERE CodProd='P002' AND CodTaxs='ILA'"),
+              "120|0");
+    QueryGrid* grid = gridOf(form->pageTaxes());
+    EXPECT_EQ(column(grid, 0), (std::vector<QString>{QStringLiteral("ILA"), QStringLiteral("IVA")}));
+    EXPECT_EQ(form->edConImpuesto[0]->text(), FormatAmount(3.2 * 1.16 + 1.2)) << "the new tax is in the prices";
+
+    grid->selectRow(1);
+    form->grdBtnModClick();
+    EXPECT_FALSE(form->edTaxCode->isEnabled()) << "a modified row keeps its tax";
+    type(*form, form->edTaxAmount, QStringLiteral("12"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CAST(CAST(Monto AS INT) AS VARCHAR(9)) FROM SATAXPRD WHERE CodProd='P002' AND CodTaxs='IVA'"), "12");
+
+    grid->selectRow(0);
+    form->grdBtnDelClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SATAXPRD WHERE CodProd='P002'"), "1");
+}
+
+TEST_F(ProductsFileTest, BarCodesAreAddedButABlankOneIsNot)
+{
+    auto form = modify(QStringLiteral("P002"));
+    showPage(*form, form->pageBarCodes());
+    EXPECT_TRUE(column(gridOf(form->pageBarCodes()), 0).empty()) << "the product's own code is not listed";
+    form->grdBtnAddClick();
+    type(*form, form->edBarCode, QStringLiteral("7590000000022"));
+    form->grdBtnOkClick();
+    form->grdBtnAddClick();
+    type(*form, form->edBarCode, QStringLiteral("   "));
+    EXPECT_FALSE(form->grdBtnOk->isEnabled());
+    form->grdBtnCancClick();
+    EXPECT_EQ(column(gridOf(form->pageBarCodes()), 0), std::vector<QString>{QStringLiteral("7590000000022")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P002'"), "2");
+}
+
+TEST_F(ProductsFileTest, AnEquivalentGoesBothWaysAndLeavesBothWays)
+{
+    auto form = modify(QStringLiteral("P002"));
+    showPage(*form, form->pageEquivalents());
+    form->grdBtnAddClick();
+    type(*form, form->edEquivalentCode, QStringLiteral("P002"));
+    EXPECT_EQ(form->edEquivalentCode->text(), QString()) << "not its own equivalent";
+    type(*form, form->edEquivalentCode, QStringLiteral("P003"));
+    EXPECT_EQ(form->lbEquivalentDescr->text(), QStringLiteral(" Levadura instantánea"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE (CodProd='P002' AND CodAlte='P003') OR (CodProd='P003' AND CodAlte='P002')"), "2");
+    EXPECT_EQ(column(gridOf(form->pageEquivalents()), 1), std::vector<QString>{QStringLiteral("Levadura instantánea")});
+    form->grdBtnDelClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd IN ('P002', 'P003')"), "0");
+}
+
+TEST_F(ProductsFileTest, ASupplierRowIsAddedWithItsReference)
+{
+    auto form = modify(QStringLiteral("P002"));
+    showPage(*form, form->pageSuppliers());
+    form->grdBtnAddClick();
+    type(*form, form->edSupplierCode, QStringLiteral("PR001"));
+    type(*form, form->edSupplierRef, QStringLiteral("az-x"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CodProv + '|' + Refere FROM SAPVPR WHERE CodProd='P002'"), "PR001|AZ-X");
+    EXPECT_EQ(column(gridOf(form->pageSuppliers()), 0), std::vector<QString>{QStringLiteral("PR001")});
+}
+
+TEST_F(ProductsFileTest, StockRowsOnlyShowAndAreNotDeletedWhileThereIsStock)
+{
+    auto form = modify(QStringLiteral("P001"));
+    showPage(*form, form->pageStock());
+    EXPECT_FALSE(form->grdBtnAdd->isVisibleTo(form.get())) << "stock comes from the movements";
+    EXPECT_FALSE(form->grdBtnMod->isVisibleTo(form.get()));
+    EXPECT_EQ(column(gridOf(form->pageStock()), 4), (std::vector<QString>{QStringLiteral("A-01"), QStringLiteral("B-03")}));
+    messages->shown.clear();
+    form->grdBtnDelClick();
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Registro posee existencia !\r\rNo se puede eliminar.")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P001'"), "2");
+
+    // A warehouse row without stock, while another warehouse holds some: still refused.
+    db.execute("INSERT INTO SAEXIS (CodProd, CodUbic, Existen) VALUES ('P005', '01', 0)");
+    db.execute("INSERT INTO SAEXIS (CodProd, CodUbic, Existen) VALUES ('P005', '02', 3)");
+    auto other = modify(QStringLiteral("P005"));
+    showPage(*other, other->pageStock());
+    ASSERT_TRUE(other->grdBtnDel->isVisibleTo(other.get()));
+    messages->shown.clear();
+    other->grdBtnDelClick();
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P005'"), "2");
+
+    db.execute("UPDATE SAEXIS SET Existen=0 WHERE CodProd='P005'");
+    auto empty = modify(QStringLiteral("P005"));
+    showPage(*empty, empty->pageStock());
+    empty->grdBtnDelClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P005'"), "1") << "an empty warehouse row goes";
+}
+
+TEST_F(ProductsFileTest, PartsAreAddedAndTheCompositesCostsFollowThem)
+{
+    addComposite();
+    auto form = modify(QStringLiteral("K001"));
+    showPage(*form, form->pageParts());
+    EXPECT_EQ(column(gridOf(form->pageParts()), 0), (std::vector<QString>{QStringLiteral("P005"), QStringLiteral("S001")}));
+    form->grdBtnAddClick();
+    type(*form, form->edPartCode, QStringLiteral("K001"));
+    EXPECT_EQ(form->edPartCode->text(), QString()) << "not a part of itself";
+    type(*form, form->edPartCode, QStringLiteral("P001"));
+    EXPECT_FALSE(form->ckPartUnits->isEnabled()) << "P001 is not sold in packages";
+    type(*form, form->edPartCode, QStringLiteral("P004"));
+    EXPECT_EQ(form->lbPartDescr->text(), QStringLiteral(" Ron añejo"));
+    ASSERT_TRUE(form->ckPartUnits->isEnabled());
+    form->ckPartUnits->setChecked(true);
+    type(*form, form->edPartQuantity, QStringLiteral("2"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CAST(CAST(Cantidad AS INT) AS VARCHAR(3)) + CAST(EsUnid AS VARCHAR(1)) + CAST(EsServ AS VARCHAR(1)) "
+                     "FROM SAPART WHERE CodProd='K001' AND CodAlte='P004'"),
+              "210");
+    // Two bottles of a case of twelve at 9.00.
+    EXPECT_EQ(form->edCostAct->text(), QStringLiteral("13.1000"));
+
+    QueryGrid* grid = gridOf(form->pageParts());
+    grid->selectRow(1);  // S001, after P004 and P005 in code order? the view keeps insertion order
+    const QString removed = grid->model()->index(grid->currentIndex().row(), 0).data().toString();
+    form->grdBtnDelClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPART WHERE CodProd='K001' AND CodAlte='" + removed.toStdString() + "'"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPART WHERE CodProd='K001'"), "2") << "only that row";
+}
+
+TEST_F(ProductsFileTest, ALotNeedsANumberAndAPriceNotBelowItsCost)
+{
+    db.execute("INSERT INTO SAINSTA (CodInst, CodAlte, Nivel, Descrip, TipoIns, DEsLote) VALUES (7, '04', 1, 'Perecederos', 0, 1)");
+    db.execute("INSERT INTO SAPROD (CodProd, Descrip, CodInst, DEsLote, DEsVence) VALUES ('L001', 'Queso blanco', 7, 1, 1)");
+    auto form = modify(QStringLiteral("L001"));
+    EXPECT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageLots())));
+    EXPECT_FALSE(form->edPrecio[0]->isEnabled()) << "lots carry their own prices";
+    EXPECT_TRUE(form->ckVence->isEnabled());
+    const QAbstractItemModel* lots = gridOf(form->pageLots())->model();
+    EXPECT_EQ(lots->headerData(lots->columnCount() - 1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Vencimiento"));
+    showPage(*form, form->pageLots());
+    form->grdBtnAddClick();
+    type(*form, form->edLotNumber, QStringLiteral("QB-01"));
+    type(*form, form->edLotCost, QStringLiteral("5"));
+    type(*form, form->edLotPrice, QStringLiteral("4"));
+    EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a price below the cost";
+    type(*form, form->edLotPrice, QStringLiteral("7"));
+    form->edLotExpiry->setDate(ErpDateTime::fromDate(QDate(2024, 7, 1)));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT NroLote + '|' + CAST(CAST(Precio AS INT) AS VARCHAR(3)) + '|' + CONVERT(VARCHAR(10), FechaV, 120) "
+                     "FROM SALOTE WHERE CodProd='L001'"),
+              "QB-01|7|2024-07-01");
+}
+
+TEST_F(ProductsFileTest, TheStatisticsPageShowsAYearOfMonthsWithTotals)
+{
+    auto form = openForm(QStringLiteral("P001"), true);
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageStatistics)));
+    const QAbstractItemModel* rows = form->ESGrid->model();
+    ASSERT_EQ(rows->rowCount(), 3) << "March, TOTAL and PROMEDIO";
+    EXPECT_EQ(rows->index(0, 6).data().toString(), FormatAmount(540 - 396)) << "the profit";
+}
+
+TEST_F(ProductsFileTest, APictureIsKeptWithTheProductAndItsDeleteRemovesTheRow)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    auto form = modify(QStringLiteral("P002"));
+    EXPECT_TRUE(form->pageImage->BtnLoadImg->isEnabled());
+    EXPECT_FALSE(form->pageImage->BtnClear->isEnabled()) << "no picture stored yet";
+    form->pageImage->DBImage->setPicture(picture);
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAIPRD WHERE CodProd='P002' AND Imagen IS NOT NULL"), "1");
+
+    auto shown = openForm(QStringLiteral("P002"), true);
+    EXPECT_EQ(shown->pageImage->DBImage->picture().size(), QSize(4, 3));
+    EXPECT_TRUE(shown->pageImage->chkImg->isEnabled());
+    EXPECT_FALSE(shown->pageImage->BtnClear->isEnabled()) << "nothing changes in view-only mode";
+
+    auto edited = modify(QStringLiteral("P002"));
+    ASSERT_TRUE(edited->pageImage->BtnClear->isEnabled());
+    edited->pageImage->BtnClearClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAIPRD WHERE CodProd='P002'"), "0");
+
+    db.execute("UPDATE SAPROD SET EdoABP='B' WHERE CodProd='P003'");
+    auto published = modify(QStringLiteral("P003"));
+    EXPECT_FALSE(published->pageImage->BtnLoadImg->isEnabled()) << "a published product keeps its picture";
+    EXPECT_FALSE(published->Edit2->isEnabled());
+}
+
+TEST_F(ProductsFileTest, TheSundecopListsFollowTheSectorAndAreSavedAsCodes)
+{
+    auto form = modify(QStringLiteral("P001"));
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSundecop)));
+    form->ckSundecop->click();
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSundecop)));
+    QComboBox* const* lists = form->cbSundecop.data();
+    EXPECT_EQ(lists[TfmProductos::Rubro]->count(), 3) << "an empty choice and two sectors";
+    EXPECT_EQ(lists[TfmProductos::SubRubro]->count(), 0) << "nothing below an unchosen sector";
+    lists[TfmProductos::Rubro]->setCurrentIndex(1);
+    emit lists[TfmProductos::Rubro]->activated(1);
+    EXPECT_EQ(lists[TfmProductos::SubRubro]->itemText(0), QStringLiteral("Azúcares-(11)")) << "sub-sectors by description";
+    lists[TfmProductos::SubRubro]->setCurrentIndex(1);
+    emit lists[TfmProductos::SubRubro]->activated(1);
+    EXPECT_EQ(lists[TfmProductos::Cantidad]->count(), 2);
+    EXPECT_EQ(lists[TfmProductos::Marca]->itemText(0), QStringLiteral("7-Molinos del Sur"));
+    lists[TfmProductos::Cantidad]->setCurrentIndex(1);
+    lists[TfmProductos::Marca]->setCurrentIndex(0);
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CAST(EsSundecop AS VARCHAR(1)) + '|' + CAST(Rubro AS VARCHAR(3)) + '|' + CAST(SubRubro AS VARCHAR(3)) + '|' "
+                     "+ CAST(SCantidad AS VARCHAR(3)) + '|' + CAST(SMarca AS VARCHAR(3)) + '|' + CAST(SForma AS VARCHAR(3)) "
+                     "FROM SAPROD WHERE CodProd='P001'"),
+              "1|1|10|2|7|0");
+
+    auto shown = openForm(QStringLiteral("P001"), true);
+    EXPECT_EQ(shown->cbSundecop[TfmProductos::SubRubro]->currentText(), QStringLiteral("Harinas-(10)"));
+    EXPECT_EQ(shown->cbSundecop[TfmProductos::Cantidad]->currentText(), QStringLiteral("500 g"));
+}
+
+TEST_F(ProductsFileTest, AnImportCostingSetsTheProductsCostsAndPrices)
+{
+    db.execute("UPDATE SAPROD SET EsImport=1 WHERE CodProd='P004'");
+    auto form = modify(QStringLiteral("P004"));
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageImport())));
+    showPage(*form, form->pageImport());
+    form->grdBtnAddClick();
+    type(*form, form->edImportSupplier, QStringLiteral("PR002"));
+    type(*form, form->edImportFactor, QStringLiteral("10"));
+    const char* amounts[] = {"1", "0.2", "0.1", nullptr, "0.2"};
+    for (int i = 0; i < 5; ++i)
+        if (amounts[i] != nullptr)
+            type(*form, form->edImportCost[i], QString::fromLatin1(amounts[i]));
+    EXPECT_EQ(form->edImportCost[3]->text(), QStringLiteral("1.3000")) << "C & F";
+    EXPECT_EQ(form->edImportFinal->text(), QStringLiteral("1.5000"));
+    EXPECT_EQ(form->edImportNational->text(), FormatAmount(15));
+    type(*form, form->edImportMargin[0], QStringLiteral("25"));
+    EXPECT_EQ(form->edImportPrice[0]->text(), QStringLiteral("2.0000"));
+    EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a costing needs its document";
+    type(*form, form->edImportDocument, QStringLiteral("imp-1"));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CodProv + '|' + NumeroD + '|' + CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) + '|' "
+                     "+ CAST(CAST(Costo4 * 100 AS INT) AS VARCHAR(9)) FROM SAPRIM WHERE CodProd='P004'"),
+              "PR002|IMP-1|150|130");
+    EXPECT_EQ(form->edCostAct->text(), QStringLiteral("15.0000")) << "the national cost";
+    EXPECT_EQ(form->edPrecio[0]->text(), FormatAmount(20));
+    EXPECT_EQ(column(gridOf(form->pageImport()), 4), std::vector<QString>{FormatAmount(15)});
+}
+
+TEST_F(ProductsFileTest, TheFieldsOfTheProductsInstanceComeAndGoWithIt)
+{
+    db.execute("INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAPROD_5', 1, 'Datos del licor', 0)");
+    db.execute("INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) "
+               "VALUES ('SAPROD_5', 1, 'Grados', 'Grados', 56, 0, 0)");
+    db.execute("CREATE TABLE SAPROD_5_01 (CodProd VARCHAR(15) NOT NULL PRIMARY KEY, Grados INT NULL)");
+    db.execute("INSERT INTO SAPROD_5_01 (CodProd, Grados) VALUES ('P004', 40)");
+    const auto pageShown = [](TfmProductos& form) {
+        for (int index = 0; index < form.PageD->count(); ++index)
+            if (form.PageD->tabText(index) == QStringLiteral("Datos del licor"))
+                return true;
+        return false;
+    };
+    auto form = openForm();
+    EXPECT_FALSE(pageShown(*form)) << "P001 is a flour";
+    form->edBuscar->setText(QStringLiteral("P004"));
+    form->BtnFindClick();
+    ASSERT_TRUE(pageShown(*form));
+    const auto& entries = form->additionalFields().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(form->additionalFields().value(entries.front()).text, QStringLiteral("40"));
+
+    // Classified as a flour, the rum loses the liquor's fields.
+    form->ModBtnClick();
+    selectInstance(*form, 2);
+    form->BtnAsocClick();
+    EXPECT_FALSE(pageShown(*form));
+}
+
+TEST_F(ProductsFileTest, DetailShowsForStockWithSerialsAndConsignmentIsMarked)
+{
+    db.execute("INSERT INTO SAINSTA (CodInst, CodAlte, Nivel, Descrip, TipoIns, DEsSeri) VALUES (8, '05', 1, 'Equipos', 0, 1)");
+    db.execute("INSERT INTO SAPROD (CodProd, Descrip, CodInst, DEsSeri, Existen) VALUES ('E001', 'Horno', 8, 1, 2)");
+    db.execute("INSERT INTO SAEXIS (CodProd, CodUbic, Existen) VALUES ('E001', '01', 2)");
+    db.execute("INSERT INTO SAEXISCON (CodProd, CodUbic, CodAlte, TipoTra, Cantidad) VALUES ('E001', '02', 'C001', 'C', 1)");
+    contextGlobals().company.consignment = true;
+    const struct {
+        const char* code;
+        bool detail;
+        bool consignment;
+    } cases[] = {{"E001", true, true}, {"P001", false, false}};
+    for (const auto& c : cases) {
+        auto form = openForm(QString::fromLatin1(c.code), true);
+        showPage(*form, form->pageStock());
+        EXPECT_EQ(form->BtnDetalle->isVisibleTo(form.get()), c.detail) << c.code;
+        EXPECT_EQ(form->lbConsignacion->isVisibleTo(form.get()), c.consignment) << c.code;
+    }
+}
+
+TEST_F(ProductsFileTest, AContainsSearchAlsoFindsTheOtherDescriptions)
+{
+    auto form = openForm();
+    form->TabSort->setCurrentIndex(1);
+    form->edBuscar->setText(QStringLiteral("*botellas"));
+    form->BtnFindClick();
+    ASSERT_EQ(form->DBGrid->model()->rowCount(), 1);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("P004"));
+    EXPECT_EQ(form->DBGrid->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Referencia"));
+}
+
+TEST_F(ProductsFileTest, TheProductLookupsInformationOpensTheProductViewOnly)
+{
+    RegisterMasterFileForms();
+    QString title;
+    QString description;
+    QTimer::singleShot(0, [&] {
+        if (auto* form = dynamic_cast<TfmProductos*>(QApplication::activeModalWidget())) {
+            title = form->Titlebar1->caption()->text();
+            description = form->Edit2->text();
+            form->OkBtnClick();
+        }
+    });
+    OpenMasterFile(MasterFile::Products, QStringLiteral("P002"));
+    EXPECT_EQ(title, QStringLiteral("INFORMACION AMPLIADA"));
+    EXPECT_EQ(description, QStringLiteral("Azúcar refinada"));
+
+    messages->shown.clear();
+    OpenMasterFile(MasterFile::Products, QStringLiteral("NOHAY"));
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Código no existe")});
+    setMasterFileOpener(MasterFile::Products, {});
+}
+
+}  // namespace
