@@ -252,7 +252,7 @@ TEST_F(DeskTest, SignedInTheMasterFilesFindTheirParametersPrepared)
     window_->show();
 
     const std::pair<const char*, bool> files[] = {{"clientes", true},  {"vendedores", true}, {"proveedores", false},
-                                                  {"servicios", true}, {"convenios", true}};
+                                                  {"servicios", true}, {"convenios", true}, {"productos", true}};
     for (const auto& [name, deletes] : files) {
         SCOPED_TRACE(name);
         bool deleteAllowed = !deletes;
