@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -39,6 +40,12 @@ QLabel* FieldRows::label(const QString& caption)
 {
     auto* label = new QLabel(caption, page_);
     label->setGeometry(CaptionLeft, 0, FieldLeft - CaptionLeft - 4, 17);
+    // The few captions longer than the column ("Puntos acumulados") are drawn a little smaller
+    // rather than cut, since every field of the page starts at the same column.
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(caption) > label->width() && font.pointSizeF() > 6.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
     return label;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,6 +162,9 @@ TEST_F(ClientsFileTest, ShowsTheLastSaleAndPaymentWithTheirAgeUnlessTheDateIsZer
     EXPECT_EQ(first->lbfecvta->text(), QStringLiteral("15/03/2024 61 "));
     EXPECT_EQ(first->Titlebar1->caption()->text(), QStringLiteral("INFORMACION AMPLIADA"));
     EXPECT_EQ(first->lbZona->text(), QStringLiteral(" Zona Centro"));
+    // The captions of the financial page, the longest of the file, are read whole.
+    EXPECT_LE(QFontMetrics(first->lbPuntosCap->font()).horizontalAdvance(first->lbPuntosCap->text()),
+              first->lbPuntosCap->width());
 }
 
 TEST_F(ClientsFileTest, AClientWithABalanceIsNotDeleted)
