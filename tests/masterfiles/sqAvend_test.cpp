@@ -6,9 +6,8 @@
 #include "lookups/masterfileopener.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/masterfileforms.h"
-#include "support/answeringpresenter.h"
-#include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
+#include "thirdpartyformtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,45 +24,13 @@ using namespace tresvia;
 
 namespace {
 
-class VendorsFileTest : public test::ConnectedDatabaseTest {
+class VendorsFileTest : public test::ThirdPartyFormTest {
 protected:
-    void SetUp() override
-    {
-        ConnectedDatabaseTest::SetUp();
-        previous_ = setMessagePresenter(messages);
-        contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2024, 5, 15));
-    }
-    void TearDown() override
-    {
-        setMessagePresenter(previous_);
-        contextGlobals().currentUserCode.clear();
-        ConnectedDatabaseTest::TearDown();
-    }
-
     std::unique_ptr<TfmVendedores> openForm(const QString& code = {}, bool viewOnly = false)
     {
-        auto form = std::make_unique<TfmVendedores>(code, viewOnly);
-        form->show();
-        messages->shown.clear();
-        return form;
+        return ThirdPartyFormTest::openForm<TfmVendedores>(code, viewOnly);
     }
-    // The form in maintenance mode with the vendor on screen and being modified.
-    std::unique_ptr<TfmVendedores> modify(const QString& code)
-    {
-        auto form = openForm();
-        form->edBuscar->setText(code);
-        form->BtnFindClick();
-        EXPECT_EQ(form->Edit1->text(), code);
-        form->ModBtnClick();
-        return form;
-    }
-
-    static void type(TfmArchiv& form, QLineEdit* edit, const QString& text)
-    {
-        form.edEnter(edit);
-        edit->setText(text);
-        form.edExit(edit);
-    }
+    std::unique_ptr<TfmVendedores> modify(const QString& code) { return ThirdPartyFormTest::modify<TfmVendedores>(code); }
 
     // "TipoRgo/NroUnico:Desde-Hasta=Monto" of each of the vendor's commission rows, in key order.
     static std::string commissionRows(const char* code)
@@ -80,12 +47,6 @@ protected:
                           .toStdString();
         return text;
     }
-    std::string scalar(const std::string& query) { return db.scalar(query); }
-
-    std::shared_ptr<test::AnsweringPresenter> messages = std::make_shared<test::AnsweringPresenter>();
-
-private:
-    std::shared_ptr<MessagePresenter> previous_;
 };
 
 TEST_F(VendorsFileTest, ANewVendorIsSavedWithItsWholeSchemeAndShownBackViewOnly)

@@ -1,4 +1,4 @@
-// What the tests of the master files (clients, vendors, suppliers, services) share: a fresh ERP
+// What the tests of the master files share: a fresh ERP
 // database, the messages recorded (questions answered Yes), a fixed working date, and typing or
 // choosing in a field as a person does, entering it and leaving it.
 #pragma once
