@@ -395,9 +395,8 @@ void TfmArchiv::FormShow()
     FormCreate();
     {
         const WaitCursor wait;
-        FormClose();
+        focusFrames_.begin();
         closing_ = false;
-        frameMark_ = FocusFrameCount();
         for (QToolButton* button : detailButtons_)
             button->hide();
         DetailAdding = false;
@@ -455,10 +454,7 @@ void TfmArchiv::done(int result)
 
 void TfmArchiv::FormClose()
 {
-    if (frameMark_ < 0)
-        return;
-    RemoveFocusFrames(FocusFrameCount() - frameMark_);
-    frameMark_ = -1;
+    focusFrames_.end();
 }
 
 void TfmArchiv::closeForm()

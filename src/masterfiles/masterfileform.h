@@ -16,6 +16,7 @@
 #include "lookups/keysetpager.h"
 #include "lookups/lookupgrid.h"
 #include "masterfiles/additionalfieldpages.h"
+#include "ui/focusframes.h"
 
 #include <QDialog>
 #include <set>
@@ -258,7 +259,7 @@ private:
     bool listChangeAttached_ = true;
     bool detailGroupEmpty_ = true;
     int listRows_ = 11;
-    int frameMark_ = -1;
+    FormFocusFrames focusFrames_;
     bool created_ = false;
     bool closing_ = false;
 };

@@ -112,4 +112,18 @@ int FocusFrameCount()
     return stack().count;
 }
 
+void FormFocusFrames::begin()
+{
+    end();
+    mark_ = FocusFrameCount();
+}
+
+void FormFocusFrames::end()
+{
+    if (mark_ < 0)
+        return;
+    RemoveFocusFrames(FocusFrameCount() - mark_);
+    mark_ = -1;
+}
+
 }  // namespace tresvia

@@ -46,4 +46,15 @@ FocusFrame* AddFocusFrame(QWidget* form, QWidget* control);
 void RemoveFocusFrames(int count);
 int FocusFrameCount();
 
+// The frames one form puts on the stack while it is shown: begin() when it shows (first taking
+// off what an earlier showing left), end() when it closes; end() without a begin() does nothing.
+class FormFocusFrames {
+public:
+    void begin();
+    void end();
+
+private:
+    int mark_ = -1;  // the stack's count when the form showed; -1 while it holds no frames
+};
+
 }  // namespace tresvia

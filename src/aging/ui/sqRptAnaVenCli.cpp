@@ -468,8 +468,7 @@ void TfmRptAnaVenClie::FormShow()
 {
     {
         const WaitCursor wait;
-        FormClose();  // shown again after a hide: the frames of the last showing go first
-        frameMark_ = FocusFrameCount();
+        focusFrames_.begin();  // shown again after a hide: the frames of the last showing go first
         // Nothing in this program names a current option, so the caption stays as the context
         // has it (empty) and there is no shared pop-up menu.
         TitleCaption->setText(contextGlobals().windowTitle);
@@ -501,10 +500,7 @@ void TfmRptAnaVenClie::FormClose()
 {
     // The status bar is this window's own, so no application-wide hint handler needs putting
     // back; the frames do, or the shared stack would keep slots for a form that is gone.
-    if (frameMark_ < 0)
-        return;
-    RemoveFocusFrames(FocusFrameCount() - frameMark_);
-    frameMark_ = -1;
+    focusFrames_.end();
 }
 
 void TfmRptAnaVenClie::OutBtnClick()

@@ -5,6 +5,7 @@
 
 #include "aging/agingparameters.h"
 #include "data/query.h"
+#include "ui/focusframes.h"
 
 #include <QDialog>
 #include <array>
@@ -131,7 +132,7 @@ private:
     QString entryText_;
     int entryKey_ = 0;
     bool checked_ = false;
-    int frameMark_ = -1;  // -1 while the form holds no frames
+    FormFocusFrames focusFrames_;
     // Set while the focus is being put back after a failed check, so that the control it
     // passes through runs no check of its own.
     bool returningFocus_ = false;
