@@ -2,11 +2,9 @@
 // signs in or gives up.
 #pragma once
 
-#include <QDialog>
+#include "ui/credentialfields.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace tresvia {
 
@@ -17,19 +15,15 @@ public:
     // as the notice, for a sign-in that already failed before the dialog opened.
     explicit SignInDialog(const QString& userCode = {}, const QString& reason = {}, QWidget* parent = nullptr);
 
-    QLineEdit* userCodeEdit() const { return userCode_; }
-    QLineEdit* passwordEdit() const { return password_; }
-    QLabel* noticeLabel() const { return notice_; }
-    QPushButton* acceptButton() const { return accept_; }
+    QLineEdit* userCodeEdit() const { return fields_.userCode; }
+    QLineEdit* passwordEdit() const { return fields_.password; }
+    QLabel* noticeLabel() const { return fields_.notice; }
+    QPushButton* acceptButton() const { return fields_.accept; }
 
 private:
     void signIn();
 
-    QLineEdit* userCode_;
-    QLineEdit* password_;
-    QLabel* notice_;
-    QPushButton* accept_;
-    QPushButton* cancel_;
+    CredentialFields fields_{};
 };
 
 }  // namespace tresvia

@@ -3,7 +3,7 @@
 #include "context/librarymessage.h"
 #include "context/useridentification.h"
 #include "platform/error.h"
-#include "ui/uppercaseedit.h"
+#include "ui/credentialfields.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kClientWidth = 284;
 constexpr int kClientHeight = 241;
-constexpr int kPasswordLength = 15;
 
 // Password boxes show "*" for every character, whatever the platform's bullet.
 class AsteriskPasswordStyle : public QProxyStyle {
@@ -88,46 +87,31 @@ AuthorizationDialog::AuthorizationDialog(QWidget* parent) : QDialog(parent), sca
 
     auto* bar = titleBar(this, close_);
     prompt_ = new QLabel(this);
-    userCode_ = new QLineEdit(this);
-    userCode_->setObjectName(QStringLiteral("edUsuario"));
-    setUpperCase(userCode_);
+    fields_ = CreateCredentialFields(this, {}, QStringLiteral("Aceptar"), QStringLiteral("Cancelar"),
+                                     [this] { identify(); });
     auto* passwordLabel = new QLabel(QStringLiteral("Clave de acceso:"), this);
-    password_ = new QLineEdit(this);
-    password_->setObjectName(QStringLiteral("edClave"));
-    setUpperCase(password_);
-    password_->setMaxLength(kPasswordLength);
-    password_->setEchoMode(QLineEdit::Password);
     auto* asterisks = new AsteriskPasswordStyle;
-    asterisks->setParent(password_);
-    password_->setStyle(asterisks);
-    prompt_->setBuddy(userCode_);
-    passwordLabel->setBuddy(password_);
-    notice_ = new QLabel(this);
-    notice_->setWordWrap(true);
-    QPalette noticePalette = notice_->palette();
-    noticePalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-    notice_->setPalette(noticePalette);
-    accept_ = new QPushButton(QStringLiteral("Aceptar"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    accept_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    asterisks->setParent(fields_.password);
+    fields_.password->setStyle(asterisks);
+    prompt_->setBuddy(fields_.userCode);
+    passwordLabel->setBuddy(fields_.password);
 
     auto* fields = new QGridLayout;
     fields->setContentsMargins(20, 10, 20, 0);
     fields->setVerticalSpacing(3);
     fields->addWidget(prompt_, 0, 0);
-    fields->addWidget(userCode_, 1, 0);
+    fields->addWidget(fields_.userCode, 1, 0);
     fields->addWidget(mandatoryMark(this), 1, 1);
     fields->setRowMinimumHeight(2, 8);
     fields->addWidget(passwordLabel, 3, 0);
-    fields->addWidget(password_, 4, 0);
+    fields->addWidget(fields_.password, 4, 0);
     fields->addWidget(mandatoryMark(this), 4, 1);
-    fields->addWidget(notice_, 5, 0, 1, 2);
+    fields->addWidget(fields_.notice, 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 0, 20, 12);
     buttons->addStretch();
-    buttons->addWidget(accept_);
-    buttons->addWidget(cancel_);
+    buttons->addWidget(fields_.accept);
+    buttons->addWidget(fields_.cancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
@@ -135,59 +119,49 @@ AuthorizationDialog::AuthorizationDialog(QWidget* parent) : QDialog(parent), sca
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(accept_, &QPushButton::clicked, this, &AuthorizationDialog::identify);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(close_, &QToolButton::clicked, this, &QDialog::reject);
-    connect(userCode_, &QLineEdit::returnPressed, password_, qOverload<>(&QWidget::setFocus));
-    connect(password_, &QLineEdit::returnPressed, this, &AuthorizationDialog::identify);
     connect(&scanner_, &BarcodeScanner::scanned, this, &AuthorizationDialog::takeScannedCode);
 }
 
 AuthorizationAnswer AuthorizationDialog::ask(int promptModule)
 {
-    userCode_->clear();
-    password_->clear();
-    notice_->clear();
+    fields_.userCode->clear();
+    fields_.password->clear();
+    fields_.notice->clear();
     prompt_->setText(AuthorizationPrompt(promptModule));
     level_ = 0;
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    userCode_->setFocus();
+    fields_.userCode->setFocus();
     exec();
-    AuthorizationAnswer answer{result() == Accepted ? level_ : 0, userCode_->text().trimmed()};
-    password_->clear();  // nothing of the password outlives the question
+    AuthorizationAnswer answer{result() == Accepted ? level_ : 0, fields_.userCode->text().trimmed()};
+    fields_.password->clear();  // nothing of the password outlives the question
     return answer;
 }
 
 void AuthorizationDialog::identify()
 {
-    if (userCode_->text().trimmed().isEmpty()) {
-        userCode_->setFocus();
+    if (!CredentialsEntered(fields_))
         return;
-    }
-    if (password_->text().isEmpty()) {
-        password_->setFocus();
-        return;
-    }
     try {
-        const std::optional<IdentifiedUser> user = IdentifyUser(userCode_->text(), password_->text());
+        const std::optional<IdentifiedUser> user = IdentifyUser(fields_.userCode->text(), fields_.password->text());
         if (user) {
             level_ = user->level;
             accept();
             return;
         }
-        notice_->setText(QStringLiteral("Código o clave de acceso incorrectos."));
+        fields_.notice->setText(QStringLiteral("Código o clave de acceso incorrectos."));
     } catch (const Error& error) {
         ShowLibraryMessage(error.message(), MessageBoxFlags::IconError);
     }
-    password_->clear();
-    password_->setFocus();
+    fields_.password->clear();
+    fields_.password->setFocus();
 }
 
 void AuthorizationDialog::takeScannedCode(const QString& code)
 {
-    userCode_->setText(code);
-    password_->setFocus();
+    fields_.userCode->setText(code);
+    fields_.password->setFocus();
 }
 
 AuthorizationDialog& DialogAuthorizationAsker::dialog()

@@ -5,6 +5,7 @@
 
 #include "context/authorization.h"
 #include "ui/barcodescanner.h"
+#include "ui/credentialfields.h"
 
 #include <QDialog>
 
@@ -27,12 +28,12 @@ public:
     // Inactive until a program activates it; a scanned code fills the user code box.
     BarcodeScanner& scanner() { return scanner_; }
 
-    QLineEdit* userCodeEdit() const { return userCode_; }
-    QLineEdit* passwordEdit() const { return password_; }
+    QLineEdit* userCodeEdit() const { return fields_.userCode; }
+    QLineEdit* passwordEdit() const { return fields_.password; }
     QLabel* promptLabel() const { return prompt_; }
-    QLabel* noticeLabel() const { return notice_; }
-    QPushButton* acceptButton() const { return accept_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QLabel* noticeLabel() const { return fields_.notice; }
+    QPushButton* acceptButton() const { return fields_.accept; }
+    QPushButton* cancelButton() const { return fields_.cancel; }
     QToolButton* closeButton() const { return close_; }
 
 private:
@@ -40,11 +41,7 @@ private:
     void takeScannedCode(const QString& code);
 
     QLabel* prompt_;
-    QLineEdit* userCode_;
-    QLineEdit* password_;
-    QLabel* notice_;
-    QPushButton* accept_;
-    QPushButton* cancel_;
+    CredentialFields fields_{};
     QToolButton* close_;
     BarcodeScanner scanner_;
     int level_ = 0;
