@@ -446,6 +446,14 @@ void TfmArchiv::FormShow()
     }
 }
 
+void TfmArchiv::ShowFileTitle()
+{
+    if (ViewOnly)
+        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
+    else if (!contextGlobals().windowTitle.isEmpty())
+        Titlebar1->caption()->setText(contextGlobals().windowTitle);
+}
+
 void TfmArchiv::done(int result)
 {
     FormClose();

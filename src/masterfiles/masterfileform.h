@@ -203,6 +203,9 @@ protected:
     // and DeleteParameter first, then call it.
     virtual void SetupGrid();
     virtual void BeforeShow() {}
+    // The title bar of a concrete file: "INFORMACION AMPLIADA" in view-only mode, else the
+    // program's window title when it sets one (the file's own title stays otherwise).
+    void ShowFileTitle();
     // Clears the concrete form's own controls.
     virtual void ClearExtra() {}
     virtual void SaveDetailRow();

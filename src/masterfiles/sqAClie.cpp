@@ -239,10 +239,7 @@ void TfmClientes::SetupGrid()
 
 void TfmClientes::BeforeShow()
 {
-    if (ViewOnly)
-        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
-    else if (!contextGlobals().windowTitle.isEmpty())
-        Titlebar1->caption()->setText(contextGlobals().windowTitle);
+    ShowFileTitle();
     BtnInfoZona->setEnabled(false);
     BtnInfoVend->setEnabled(false);
     ComboBox1->setCurrentIndex(0);

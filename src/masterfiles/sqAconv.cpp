@@ -230,10 +230,7 @@ void TfmConvenios::checkDefaultChange()
 
 void TfmConvenios::BeforeShow()
 {
-    if (ViewOnly)
-        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
-    else if (!contextGlobals().windowTitle.isEmpty())
-        Titlebar1->caption()->setText(contextGlobals().windowTitle);
+    ShowFileTitle();
     // The frame follows lbConv, hidden with it when the basis has no items.
     AddFocusFrame(this, lbConv);
     lbConv->clear();

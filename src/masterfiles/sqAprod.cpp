@@ -756,10 +756,7 @@ void TfmProductos::SetupGrid()
 
 void TfmProductos::BeforeShow()
 {
-    if (ViewOnly)
-        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
-    else if (!contextGlobals().windowTitle.isEmpty())
-        Titlebar1->caption()->setText(contextGlobals().windowTitle);
+    ShowFileTitle();
     AddFocusFrame(this, lbConImpuesto);
     AddFocusFrame(this, lbConImpuestoU);
 

@@ -200,10 +200,7 @@ void TfmProveedores::SetupGrid()
 
 void TfmProveedores::BeforeShow()
 {
-    if (ViewOnly)
-        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
-    else if (!contextGlobals().windowTitle.isEmpty())
-        Titlebar1->caption()->setText(contextGlobals().windowTitle);
+    ShowFileTitle();
     astId3->hide();
     lbSaldo->setText(QStringLiteral("0.0"));
     lbPagosA->setText(QStringLiteral("0.0"));

@@ -357,10 +357,7 @@ void TfmServicios::SetupGrid()
 
 void TfmServicios::BeforeShow()
 {
-    if (ViewOnly)
-        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
-    else if (!contextGlobals().windowTitle.isEmpty())
-        Titlebar1->caption()->setText(contextGlobals().windowTitle);
+    ShowFileTitle();
     for (QLabel* label : {lbPriceTitle, lbForeignTitle, lbInfoTax, lbInfoRet})
         AddFocusFrame(this, label);
     taxesExist_ = RecordExists(QStringLiteral("SATAXES"), {QStringLiteral("EsReten")}, {TypedValue::integer(0)});

@@ -244,10 +244,7 @@ void TfmVendedores::SetupGrid()
 
 void TfmVendedores::BeforeShow()
 {
-    if (ViewOnly)
-        Titlebar1->caption()->setText(QStringLiteral("INFORMACION AMPLIADA"));
-    else if (!contextGlobals().windowTitle.isEmpty())
-        Titlebar1->caption()->setText(contextGlobals().windowTitle);
+    ShowFileTitle();
     for (QWidget* button : std::initializer_list<QWidget*>{BtnLoadImg, BtnClear, chkImg})
         button->setEnabled(false);
     astId3->hide();
