@@ -1,11 +1,11 @@
 #include "platform/serviceinstaller.h"
 
 #include "platform/error.h"
+#include "platform/readablefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -83,16 +83,10 @@ QString unitPath(const ServiceInstallation& installation) {
     return QDir(directory).filePath(unitFileName(installation.unit));
 }
 
-// Readable by everyone, as systemctl and systemd-analyze run by other users read it too. The
-// mode goes on the temporary file before it takes the unit's name: once committed, QSaveFile has
-// no file left to change.
+// Readable by everyone, as systemctl and systemd-analyze run by other users read it too.
 void writeUnitFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther) ||
-        file.write(text.toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("No se pudo escribir %1: %2").arg(path, file.errorString()));
+    if (const QString failure = WriteReadableFile(path, text.toUtf8()); !failure.isEmpty())
+        throw Error(QStringLiteral("No se pudo escribir %1: %2").arg(path, failure));
 }
 
 void requireRoot() {
