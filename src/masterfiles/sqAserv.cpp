@@ -280,32 +280,18 @@ void TfmServicios::buildTaxesPage()
     TXGrid->setColumns({{kTaxCode, QStringLiteral("Impuesto"), 60, ColumnKind::Text},
                         {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 210, ColumnKind::Text},
                         {QStringLiteral("Monto"), QStringLiteral("Monto"), 110, ColumnKind::Amount}});
-    TXGrid->setFrameShape(QFrame::Box);
-    TXGrid->setGeometry(0, 0, PageD->width() - 8, TXGrid->heightForRows(7) + 2);
-    new GridFiller(TXGrid);
+    const CodeRow row = buildCodeRow(pageTaxes, TXGrid, TaxCodeTag);
+    lbTxCodigo = row.caption;
+    edTxCodigo = row.code;
+    btninftax = row.lookup;
+    lbInfoTax = row.description;
+    astTax = row.mark;
 
     FieldRows rows(this, pageTaxes);
-    const int top = TXGrid->geometry().bottom() + 10;
-    lbTxCodigo = rows.label(QStringLiteral("Código"));
-    lbTxCodigo->move(lbTxCodigo->x(), top + 3);
-    edTxCodigo = rows.edit(TaxCodeTag, 5, 60, true);
-    edTxCodigo->move(edTxCodigo->x(), top);
-    btninftax = rows.lookupButton(TaxCodeTag);
-    btninftax->move(edTxCodigo->geometry().right() + 4, top);
-    lbInfoTax = rows.valueLabel(0, 180);
-    lbInfoTax->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbInfoTax->move(btninftax->geometry().right() + 6, top + 1);
-    astTax = new RequiredMark(pageTaxes);
-    astTax->move(lbInfoTax->geometry().right() + 6, top);
     lbTxMonto = rows.label(QStringLiteral("Monto"));
-    lbTxMonto->move(lbTxMonto->x(), top + 28);
+    lbTxMonto->move(lbTxMonto->x(), row.top + 28);
     edtxMonto = rows.numberEdit(TaxAmountTag, 15, 110);
-    edtxMonto->move(edtxMonto->x(), top + 25);
-
-    TXGrid->currentRowChanged = [this] { RunGuarded([this] { DetailDataChange(); }); };
-    connect(TXGrid, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DetailGridDblClick(); }); });
-    connect(btninftax, &QToolButton::clicked, this, [this] { RunGuarded([this] { btninftaxClick(TaxCodeTag); }); });
-    connect(edTxCodigo, &QLineEdit::textChanged, this, [this] { ObligChange(); });
+    edtxMonto->move(edtxMonto->x(), row.top + 25);
 }
 
 void TfmServicios::buildRetentionsPage()
@@ -317,28 +303,40 @@ void TfmServicios::buildRetentionsPage()
     TRGrid->setItemDelegate(new GridCellDelegate(TRGrid, [this] { return !Editing || ViewOnly; }));
     TRGrid->setColumns({{kTaxCode, QStringLiteral("Impuesto"), 60, ColumnKind::Text},
                         {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 315, ColumnKind::Text}});
-    TRGrid->setFrameShape(QFrame::Box);
-    TRGrid->setGeometry(0, 0, PageD->width() - 8, TRGrid->heightForRows(7) + 2);
-    new GridFiller(TRGrid);
+    const CodeRow row = buildCodeRow(pageRetentions, TRGrid, WithholdingCodeTag);
+    lbTrCodigo = row.caption;
+    edTrCodigo = row.code;
+    BtnInfRet = row.lookup;
+    lbInfoRet = row.description;
+    AstRet = row.mark;
+}
 
-    FieldRows rows(this, pageRetentions);
-    const int top = TRGrid->geometry().bottom() + 10;
-    lbTrCodigo = rows.label(QStringLiteral("Código"));
-    lbTrCodigo->move(lbTrCodigo->x(), top + 3);
-    edTrCodigo = rows.edit(WithholdingCodeTag, 5, 60, true);
-    edTrCodigo->move(edTrCodigo->x(), top);
-    BtnInfRet = rows.lookupButton(WithholdingCodeTag);
-    BtnInfRet->move(edTrCodigo->geometry().right() + 4, top);
-    lbInfoRet = rows.valueLabel(0, 180);
-    lbInfoRet->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbInfoRet->move(BtnInfRet->geometry().right() + 6, top + 1);
-    AstRet = new RequiredMark(pageRetentions);
-    AstRet->move(lbInfoRet->geometry().right() + 6, top);
+TfmServicios::CodeRow TfmServicios::buildCodeRow(QWidget* page, QueryGrid* grid, int codeTag)
+{
+    grid->setFrameShape(QFrame::Box);
+    grid->setGeometry(0, 0, PageD->width() - 8, grid->heightForRows(7) + 2);
+    new GridFiller(grid);
 
-    TRGrid->currentRowChanged = [this] { RunGuarded([this] { DetailDataChange(); }); };
-    connect(TRGrid, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DetailGridDblClick(); }); });
-    connect(BtnInfRet, &QToolButton::clicked, this, [this] { RunGuarded([this] { btninftaxClick(WithholdingCodeTag); }); });
-    connect(edTrCodigo, &QLineEdit::textChanged, this, [this] { ObligChange(); });
+    FieldRows rows(this, page);
+    CodeRow row{};
+    row.top = grid->geometry().bottom() + 10;
+    row.caption = rows.label(QStringLiteral("Código"));
+    row.caption->move(row.caption->x(), row.top + 3);
+    row.code = rows.edit(codeTag, 5, 60, true);
+    row.code->move(row.code->x(), row.top);
+    row.lookup = rows.lookupButton(codeTag);
+    row.lookup->move(row.code->geometry().right() + 4, row.top);
+    row.description = rows.valueLabel(0, 180);
+    row.description->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row.description->move(row.lookup->geometry().right() + 6, row.top + 1);
+    row.mark = new RequiredMark(page);
+    row.mark->move(row.description->geometry().right() + 6, row.top);
+
+    grid->currentRowChanged = [this] { RunGuarded([this] { DetailDataChange(); }); };
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DetailGridDblClick(); }); });
+    connect(row.lookup, &QToolButton::clicked, this, [this, codeTag] { RunGuarded([this, codeTag] { btninftaxClick(codeTag); }); });
+    connect(row.code, &QLineEdit::textChanged, this, [this] { ObligChange(); });
+    return row;
 }
 
 // ------------------------------------------------------------------ set-up and showing

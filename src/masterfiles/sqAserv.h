@@ -123,6 +123,17 @@ private:
     void buildForeignPage();
     void buildTaxesPage();
     void buildRetentionsPage();
+    // Under a page's grid of tax rows: the code box with its lookup button, the tax's
+    // description and the required mark, wired to the detail-row machinery.
+    struct CodeRow {
+        int top;
+        QLabel* caption;
+        QLineEdit* code;
+        QToolButton* lookup;
+        QLabel* description;
+        QLabel* mark;
+    };
+    CodeRow buildCodeRow(QWidget* page, QueryGrid* grid, int codeTag);
     void layOutFirstPage();
     void fillInstanceTree();
     void selectAssignedNode();
