@@ -53,12 +53,15 @@ protected:
     QStringList log;
 };
 
+// As Microsoft 365 takes it: STARTTLS, then XOAUTH2 with a client-credentials token.
 TEST_F(Submission, LogsInWithXOAuth2AsTheSenderAndKeepsTheToken) {
-    MailServer server({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
+    MailServer server({.tls = test::MailServerTls::StartTls, .tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
     TokenEndpoint endpoint({.scope = kScope});
     OAuth2Token token;
-    submit(oauthSettings(server, endpoint), &token);
-    submit(oauthSettings(server, endpoint), &token);
+    MailSettings settings = oauthSettings(server, endpoint);
+    settings.server.tls = SmtpTls::StartTls;
+    submit(settings, &token);
+    submit(settings, &token);
 
     const auto received = server.messages();
     ASSERT_EQ(received.size(), 2);
