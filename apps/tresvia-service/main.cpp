@@ -9,7 +9,9 @@
 #include "platform/servicecontrol.h"
 #include "platform/servicehost.h"
 #include "platform/serviceinstaller.h"
+#include "queue/oauth2token.h"
 #include "queue/processqueue.h"
+#include "queue/retryschedule.h"
 #include "rendering/templaterenderer.h"
 #include "report/headlessapplication.h"
 #include "service/servicecommandline.h"
@@ -49,22 +51,42 @@ DocumentProducers documentProducers(TServiceTresvia& service, const QString& pdf
     return producers;
 }
 
-// One pass of the mail queue on the service's query, log and settings, told to whoever watches.
-bool queuePass(TServiceTresvia& service, QueueMonitor& monitor) {
-    const QString pdfFolder = QDir(service.BasePath).filePath(QStringLiteral("PDF"));
-    QueueContext context{service.EXEC,
-                         [&service](const QString& line) { service.WriteLog(line); },
-                         {service.SenderAddress,
+MailSettings mailSettings(const TServiceTresvia& service) {
+    const SubmissionSettings& submission = service.Submission;
+    MailSettings settings{service.SenderAddress,
                           service.SenderPassword,
                           service.FixedRecipients,
                           service.SendToCustomers,
-                          {service.SmtpServer, service.SmtpPort, service.SmtpCaBundle, {}}},
+                          {service.SmtpServer, service.SmtpPort, service.SmtpCaBundle, {},
+                           submission.startTls ? SmtpTls::StartTls : SmtpTls::Implicit, submission.timeLimitSeconds}};
+    settings.authentication = submission.oauth2 ? SmtpAuthentication::OAuth2 : SmtpAuthentication::Password;
+    settings.oauth2 = {submission.tokenUrl,     submission.clientId,     submission.clientSecret,
+                       submission.scope,        submission.refreshToken, submission.refreshTokenFile};
+    settings.retries = submission.retries;
+    settings.problem = submission.problem;
+    return settings;
+}
+
+// What the mail side keeps from one pass to the next, for the whole run.
+struct MailMemory {
+    RetrySchedule retries;
+    OAuth2Token accessToken;
+};
+
+// One pass of the mail queue on the service's query, log and settings, told to whoever watches.
+bool queuePass(TServiceTresvia& service, QueueMonitor& monitor, MailMemory& memory) {
+    const QString pdfFolder = QDir(service.BasePath).filePath(QStringLiteral("PDF"));
+    QueueContext context{service.EXEC,
+                         [&service](const QString& line) { service.WriteLog(line); },
+                         mailSettings(service),
                          pdfFolder,
                          service.CurrentNumber,
                          documentProducers(service, pdfFolder),
                          service.ClaimRows,
                          service.DatabaseName,
-                         monitor.metrics(service.MetricsFile)};
+                         monitor.metrics(service.MetricsFile),
+                         &memory.retries,
+                         &memory.accessToken};
     const bool changed = ProcessQueue(context);
     monitor.passEnded(service.MetricsFile);
     return changed;
@@ -112,8 +134,10 @@ int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     ServiceControl control([&host](ServiceState state) { host.reportState(state); });
     QueueMonitor monitor(host.notifiesSystemd() ? [&host](const QString& activity) { host.reportActivity(activity); }
                                                 : std::function<void(const QString&)>());
-    TServiceTresvia service(fmDataM().SrvConnection, control,
-                            [&monitor](TServiceTresvia& service) { return queuePass(service, monitor); });
+    MailMemory mailMemory;
+    TServiceTresvia service(fmDataM().SrvConnection, control, [&monitor, &mailMemory](TServiceTresvia& service) {
+        return queuePass(service, monitor, mailMemory);
+    });
     service.setBaseFolder(baseFolder);
     service.setDrain(commandLine.drain);
     // The library's message boxes become log lines: nobody is there to press a button.

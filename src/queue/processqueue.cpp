@@ -6,7 +6,9 @@
 #include "queue/documentfile.h"
 #include "queue/mailheaders.h"
 #include "queue/mailmessage.h"
+#include "queue/mailsubmission.h"
 #include "queue/queuemetrics.h"
+#include "queue/retryschedule.h"
 #include "queue/smtpdelivery.h"
 
 #include <QDateTime>
@@ -66,6 +68,18 @@ QString salespersonQuery(const QString& code) {
 QString statusUpdate(char status, int identifier) {
     return QStringLiteral("UPDATE DOCUMENTOSEMAIL SET ESTATUS='%1' WHERE CORRELATIVO=").arg(QChar::fromLatin1(status)) +
            QString::number(identifier);
+}
+
+// The pending-row statement, leaving out the rows that wait for a retry; the very statement of
+// old when none does.
+QString pendingRowQuery(bool claimRows, const QList<int>& waiting) {
+    QString statement = claimRows ? kUnclaimedPendingRow : kPendingRow;
+    if (waiting.isEmpty()) return statement;
+    QStringList identifiers;
+    for (const int identifier : waiting) identifiers << QString::number(identifier);
+    statement.insert(statement.indexOf(QStringLiteral(" ORDER BY")),
+                     QStringLiteral(" AND CORRELATIVO NOT IN (%1)").arg(identifiers.join(u',')));
+    return statement;
 }
 
 QString rowLock(int identifier) { return QStringLiteral("'DOCUMENTOSEMAIL %1'").arg(identifier); }
@@ -217,49 +231,95 @@ private:
     QString number_;
 };
 
-// Sends the row taken and records its outcome; returns whether the queue changed.
-bool dispatchRow(QueueContext& context, int identifier, const QString& type, const QString& number) {
+// What became of the row taken.
+enum class Outcome {
+    Unchanged,  // nobody to send it to or from: still pending
+    Done,       // sent, failed or deleted
+    Waiting,    // put off after a passing failure: still pending, and left alone until its time
+};
+
+// A row whose conversation failed for a passing reason waits, when retries are allowed and
+// not used up; says whether it does.
+bool postpone(QueueContext& context, int identifier, const QString& number, const SmtpFailure& failure) {
+    const int allowed = context.mail.retries;
+    if (!context.retries || allowed <= 0 || !failure.passing()) return false;
+    const std::optional<RetrySchedule::Retry> retry = context.retries->postpone(identifier, allowed);
+    if (!retry) return false;
+    context.log(QStringLiteral("Reintento %1 de %2 para %3 en %4 min: %5")
+                    .arg(retry->attempt)
+                    .arg(allowed)
+                    .arg(number)
+                    .arg(retry->minutes)
+                    .arg(failure.reply()));
+    return true;
+}
+
+// Sends the row taken and records its outcome.
+Outcome dispatchRow(QueueContext& context, int identifier, const QString& type, const QString& number) {
     Query& query = context.query;
     context.currentNumber = number;
     context.log(QStringLiteral("NumeroD: ") + number);
 
-    bool changed = true;
+    Outcome outcome = Outcome::Done;
+    const auto fail = [&](const QString& message) {
+        if (context.retries) context.retries->forget(identifier);
+        context.log(QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + message);
+        runStatement(query, statusUpdate('C', identifier));
+        if (context.metrics) context.metrics->rowFailed(type, number, message);
+    };
     try {
         const std::optional<MailContent> content = Dispatch(context, type, number).prepare();
         if (!content) {
             if (context.metrics) context.metrics->rowDeleted();
-            return true;
+            return Outcome::Done;
         }
         if (HasAnyAddress(context.mail, *content)) {
             MailMessage message = ComposeMessage(context.mail, *content, QDateTime::currentDateTime());
             message.messageId = MessageId({context.database, identifier, type, number}, context.mail.senderAddress);
-            timed(context.metrics, &QueueMetrics::smtpConversation, [&] {
-                SendMail(context.mail.server, {context.mail.senderAddress, context.mail.senderPassword}, message);
-            });
+            timed(context.metrics, &QueueMetrics::smtpConversation,
+                  [&] { SubmitMessage(context.mail, context.accessToken, context.log, message); });
+            if (context.retries) context.retries->forget(identifier);
             runStatement(query, statusUpdate('B', identifier));
             if (context.metrics) context.metrics->rowSent(type);
             for (const QString& recipient : message.recipients) context.log(recipient);
         } else {
             // Nobody to send it to or from: the row waits for the next pass.
-            changed = false;
+            outcome = Outcome::Unchanged;
         }
+    } catch (const SmtpFailure& failure) {
+        if (postpone(context, identifier, number, failure))
+            outcome = Outcome::Waiting;
+        else
+            fail(failure.message());
     } catch (const std::exception& error) {
-        const QString message = errorMessage(error);
-        context.log(QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + message);
-        runStatement(query, statusUpdate('C', identifier));
-        if (context.metrics) context.metrics->rowFailed(type, number, message);
+        fail(errorMessage(error));
     }
     context.log(kSeparator);
-    return changed;
+    return outcome;
+}
+
+// Rows put off whose wait has ended but that the pending-row query passed over (it takes the
+// lowest pending row first) are pending no more: sent again by hand, failed, deleted. They are
+// forgotten, and their claims given back.
+void forgetRowsPassedOver(QueueContext& context, std::optional<int> taken) {
+    if (!context.retries) return;
+    for (const int identifier : context.retries->due()) {
+        if (taken && identifier >= *taken) continue;
+        context.retries->forget(identifier);
+        if (context.claimRows) runStatement(context.query, releaseRow(identifier));
+    }
 }
 
 // The pass itself; sawNoPendingRow tells whether the queue had no pending row at all.
 bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
     Query& query = context.query;
-    const QString& pendingRow = context.claimRows ? kUnclaimedPendingRow : kPendingRow;
-    // Rows claimed by other services are pending too, but not seen here.
+    const QList<int> waiting = context.retries ? context.retries->waiting() : QList<int>();
+    const QString pendingRow = pendingRowQuery(context.claimRows, waiting);
+    // Rows claimed by other services, and rows waiting for a retry, are pending too, but not
+    // seen here.
     const auto nothingFound = [&] {
-        sawNoPendingRow = !context.claimRows;
+        sawNoPendingRow = !context.claimRows && waiting.isEmpty();
+        forgetRowsPassedOver(context, std::nullopt);
         return false;
     };
     openStatement(query, pendingRow);
@@ -270,17 +330,24 @@ bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
     const int identifier = query.field(QStringLiteral("CORRELATIVO")).asInteger();
     const QString type = query.field(QStringLiteral("TIPODOC")).asString();
     const QString number = query.field(QStringLiteral("NUMEROD")).asString();
-    if (!context.claimRows) return dispatchRow(context, identifier, type, number);
+    forgetRowsPassedOver(context, identifier);
+    if (!context.claimRows) return dispatchRow(context, identifier, type, number) != Outcome::Unchanged;
 
-    openStatement(query, claimRow(identifier));
-    // Another service was quicker: the next pass looks for the next row at once.
-    if (query.field(QStringLiteral("RESULTADO")).asInteger() < 0) return true;
-    const bool pending = query.field(QStringLiteral("PENDIENTE")).asInteger() > 0;
+    // A row this service put off is still claimed by it since its last attempt.
+    if (!context.retries || !context.retries->contains(identifier)) {
+        openStatement(query, claimRow(identifier));
+        // Another service was quicker: the next pass looks for the next row at once.
+        if (query.field(QStringLiteral("RESULTADO")).asInteger() < 0) return true;
+        if (query.field(QStringLiteral("PENDIENTE")).asInteger() == 0) {
+            runStatement(query, releaseRow(identifier));
+            return true;
+        }
+    }
     // An error that leaves the dispatch (the database gone) ends the run, and with it the
     // connection that holds the lock.
-    const bool changed = !pending || dispatchRow(context, identifier, type, number);
-    runStatement(query, releaseRow(identifier));
-    return changed;
+    const Outcome outcome = dispatchRow(context, identifier, type, number);
+    if (outcome != Outcome::Waiting) runStatement(query, releaseRow(identifier));
+    return outcome != Outcome::Unchanged;
 }
 
 }  // namespace

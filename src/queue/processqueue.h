@@ -12,8 +12,10 @@
 
 namespace tresvia {
 
+class OAuth2Token;
 class Query;
 class QueueMetrics;
+class RetrySchedule;
 
 // The programs that make the documents. A producer that is not set makes nothing, and the
 // message goes out without attachment.
@@ -47,6 +49,12 @@ struct QueueContext {
     // Where the pass records what it did, for whoever watches the service. Only then does it
     // count the pending rows, with one more statement, at most once a second.
     QueueMetrics* metrics = nullptr;
+    // The rows put off after a passing failure, when the settings allow retries; they live as
+    // long as the run. A row waiting is left out of the pending-row query until its time, and
+    // with claimRows it keeps its claim meanwhile, so no other service takes it early.
+    RetrySchedule* retries = nullptr;
+    // The OAuth 2.0 access token, kept from one pass to the next.
+    OAuth2Token* accessToken = nullptr;
 };
 
 // Returns whether the pass changed the queue (a row sent, failed or deleted), so that the

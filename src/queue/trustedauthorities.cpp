@@ -1,6 +1,7 @@
 #include "queue/trustedauthorities.h"
 
 #include "platform/error.h"
+#include "queue/curleasy.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -102,11 +103,6 @@ CURLcode installStore(CURL*, void* sslContext, void* store) {
     return CURLE_OK;
 }
 
-void check(CURLcode code) {
-    if (code != CURLE_OK)
-        throw Error(QStringLiteral("No se pudo preparar el envío del correo: %1").arg(QString::fromUtf8(curl_easy_strerror(code))));
-}
-
 }  // namespace
 
 AuthorityStore TrustedAuthorities(const SmtpServer& server) {
@@ -125,10 +121,10 @@ AuthorityStore TrustedAuthorities(const SmtpServer& server) {
 
 void UseAuthorities(CURL* curl, const AuthorityStore& store) {
     // Nothing for libcurl to read itself: the store replaces its files.
-    check(curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<const char*>(nullptr)));
-    check(curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr)));
-    check(curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, installStore));
-    check(curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, store.get()));
+    CheckCurl(curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<const char*>(nullptr)));
+    CheckCurl(curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr)));
+    CheckCurl(curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, installStore));
+    CheckCurl(curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, store.get()));
 }
 
 }  // namespace tresvia

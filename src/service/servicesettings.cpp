@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/profilereader.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tresvia {
@@ -39,6 +40,43 @@ QString credentialOr(const QString& name, const QString& fallback) {
     return credential ? QString::fromUtf8(*credential) : fallback;
 }
 
+// The refresh token the endpoint replaces is kept here, beside CONTROL.INI.
+const QString kRefreshTokenFile = QStringLiteral("OAUTH2_REFRESCO");
+constexpr int kImplicitTlsPort = 465;
+
+QString invalidChoice(const QString& key, const QString& value, const QString& choices) {
+    return QStringLiteral("CONTROL.INI: el valor de %1 debe ser %2, no \"%3\"").arg(key, choices, value);
+}
+
+// The first thing that keeps the submission keys from working, or nothing.
+QString submissionProblem(const ServiceSettings& settings, const QString& tls, const QString& authentication) {
+    const SubmissionSettings& submission = settings.submission;
+    if (tls != u"IMPLICITO" && tls != u"STARTTLS")
+        return invalidChoice(QStringLiteral("TLS_SMTP"), tls, QStringLiteral("IMPLICITO o STARTTLS"));
+    if (authentication != u"CLAVE" && authentication != u"OAUTH2")
+        return invalidChoice(QStringLiteral("AUTENTICACION_SMTP"), authentication, QStringLiteral("CLAVE u OAUTH2"));
+    // The server would wait for a TLS handshake while the service waits for its greeting.
+    if (submission.startTls && settings.smtpPort == kImplicitTlsPort)
+        return QStringLiteral("CONTROL.INI: TLS_SMTP=STARTTLS no sirve en el puerto 465, que habla TLS desde el primer "
+                              "byte; use PUERTO_SMTP=587 o TLS_SMTP=IMPLICITO");
+    if (!submission.oauth2) return {};
+    const auto missing = [](const QString& what) {
+        return QStringLiteral("CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita %1").arg(what);
+    };
+    if (settings.senderAddress.isEmpty()) return missing(QStringLiteral("EMAIL, la cuenta que envía"));
+    if (submission.tokenUrl.isEmpty()) return missing(QStringLiteral("OAUTH2_URL_TOKEN"));
+    // The client secret goes there: never in plain text.
+    if (!submission.tokenUrl.startsWith(u"https://", Qt::CaseInsensitive))
+        return invalidChoice(QStringLiteral("OAUTH2_URL_TOKEN"), submission.tokenUrl,
+                             QStringLiteral("una dirección https://"));
+    if (submission.clientId.isEmpty()) return missing(QStringLiteral("OAUTH2_CLIENTE"));
+    if (submission.clientSecret.isEmpty())
+        return missing(QStringLiteral("el secreto del cliente (la credencial o la clave OAUTH2_SECRETO)"));
+    if (submission.scope.isEmpty() && submission.refreshToken.isEmpty())
+        return missing(QStringLiteral("OAUTH2_ALCANCE o la credencial OAUTH2_REFRESCO"));
+    return {};
+}
+
 bool readableByOthers(const QString& path) {
     return QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
@@ -63,10 +101,27 @@ ServiceSettings readServiceSettings(const QString& iniPath) {
     settings.waitMilliseconds = numberOrDefault(ini, QStringLiteral("ESPERA_MS"), 0, 0, 3600000);
     settings.claimRows = ini.value(kSection, QStringLiteral("RECLAMAR_FILAS"), QStringLiteral("NO")) == u"SI";
     settings.metricsFile = ini.value(kSection, QStringLiteral("METRICAS_ARCHIVO"));
+    SubmissionSettings& submission = settings.submission;
+    const QString tls = textOrDefault(ini, QStringLiteral("TLS_SMTP"), QStringLiteral("IMPLICITO"));
+    submission.startTls = tls == u"STARTTLS";
+    submission.timeLimitSeconds = numberOrDefault(ini, QStringLiteral("LIMITE_SMTP_S"), 300, 1, 3600);
+    submission.retries = numberOrDefault(ini, QStringLiteral("REINTENTOS_SMTP"), 0, 0, 50);
+    const QString authentication = textOrDefault(ini, QStringLiteral("AUTENTICACION_SMTP"), QStringLiteral("CLAVE"));
+    submission.oauth2 = authentication == u"OAUTH2";
+    submission.tokenUrl = ini.value(kSection, QStringLiteral("OAUTH2_URL_TOKEN"));
+    submission.clientId = ini.value(kSection, QStringLiteral("OAUTH2_CLIENTE"));
+    const QString iniClientSecret = ini.value(kSection, QStringLiteral("OAUTH2_SECRETO"));
+    submission.scope = ini.value(kSection, QStringLiteral("OAUTH2_ALCANCE"));
+    if (ini.value(kSection, QStringLiteral("OAUTH2_GUARDAR_REFRESCO"), QStringLiteral("NO")) == u"SI")
+        submission.refreshTokenFile = QFileInfo(iniPath).absoluteDir().filePath(kRefreshTokenFile);
 
     settings.password = credentialOr(QStringLiteral("PASS"), iniPassword);
     settings.senderPassword = credentialOr(QStringLiteral("CLAVE"), iniSenderPassword);
-    if ((!iniPassword.isEmpty() || !iniSenderPassword.isEmpty()) && readableByOthers(iniPath))
+    submission.clientSecret = credentialOr(QStringLiteral("OAUTH2_SECRETO"), iniClientSecret);
+    submission.refreshToken = credentialOr(QStringLiteral("OAUTH2_REFRESCO"), {});
+    submission.problem = submissionProblem(settings, tls, authentication);
+    if ((!iniPassword.isEmpty() || !iniSenderPassword.isEmpty() || !iniClientSecret.isEmpty()) &&
+        readableByOthers(iniPath))
         settings.warnings.append(
             QStringLiteral("Aviso: %1 contiene contraseñas y otros usuarios pueden leerlo; déjelo legible solo "
                            "para el usuario del servicio (chmod 600) o entregue PASS y CLAVE como credenciales "

@@ -10,6 +10,24 @@ namespace tresvia {
 
 class Connection;
 
+// How messages go to the mail server beyond the ERP's own keys: STARTTLS, the time limit of a
+// conversation, retries after passing failures, and OAuth 2.0 instead of the mailbox password.
+struct SubmissionSettings {
+    bool startTls = false;  // TLS_SMTP=STARTTLS
+    int timeLimitSeconds = 300;
+    int retries = 0;
+    bool oauth2 = false;  // AUTENTICACION_SMTP=OAUTH2
+    QString tokenUrl;
+    QString clientId;
+    QString clientSecret;
+    QString scope;
+    QString refreshToken;
+    QString refreshTokenFile;  // OAUTH2_GUARDAR_REFRESCO=SI: the file in the base folder; else empty
+    // Why these keys cannot send anything: the service logs it at start and fails every row
+    // with it, and keeps running. Empty when they can.
+    QString problem;
+};
+
 struct ServiceSettings {
     QString server;
     QString user;
@@ -27,12 +45,14 @@ struct ServiceSettings {
     bool claimRows = false;  // RECLAMAR_FILAS: several services work one queue
     // METRICAS_ARCHIVO: the Prometheus text file written after the passes; empty for none.
     QString metricsFile;
+    SubmissionSettings submission;
     // For standard error (which the journal keeps); they never hold a password.
     QStringList warnings;
 };
 
-// Missing file or keys give the defaults. The credentials PASS and CLAVE, when the service was
-// given them, replace the file's values. Throws Error for a number that is not one.
+// Missing file or keys give the defaults. The credentials PASS, CLAVE and OAUTH2_SECRETO, when
+// the service was given them, replace the file's values; OAUTH2_REFRESCO is a credential only.
+// Throws Error for a number that is not one.
 ServiceSettings readServiceSettings(const QString& iniPath);
 
 // The connection string in the ERP's own form. A value that could end one part of it and start

@@ -93,6 +93,12 @@ void TServiceTresvia::StartUp() {
     // A name without a folder lands in the base folder, not in whatever folder the service was
     // started from.
     MetricsFile = settings.metricsFile.isEmpty() ? QString() : QDir(BasePath).absoluteFilePath(settings.metricsFile);
+    Submission = settings.submission;
+    // The service runs on without mail: the rows fail with the same line until it is mended.
+    if (!Submission.problem.isEmpty()) {
+        printToStandardError(Submission.problem);
+        WriteLog(Submission.problem);
+    }
     ConnectionString = adoConnectionString(settings);
 
     try {

@@ -5,6 +5,7 @@
 #include "data/query.h"
 #include "platform/servicecontrol.h"
 #include "service/activitylog.h"
+#include "service/servicesettings.h"
 
 #include <QString>
 #include <exception>
@@ -60,6 +61,7 @@ public:
     bool ClaimRows = false;  // several services share the queue
     QString DatabaseName;
     QString MetricsFile;  // absolute; empty when none is written
+    SubmissionSettings Submission;  // STARTTLS, time limit, retries, OAuth 2.0
 
 private:
     void openStatement(const QString& sql);

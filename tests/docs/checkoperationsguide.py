@@ -97,7 +97,7 @@ def code_spans(text):
 
 def check_keys(guide, problems):
     code = SETTINGS_SOURCE.read_text(encoding="utf-8")
-    read = re.findall(r'\((?:kSection|ini), QStringLiteral\("([A-Z_]+)"\)', code)
+    read = re.findall(r'\((?:kSection|ini), QStringLiteral\("([A-Z0-9_]+)"\)', code)
     listed = {}
     for cell in first_cells(section(guide, "## CONTROL.INI")):
         row = next(line for line in guide.splitlines() if line.startswith("| " + cell + " |"))

@@ -1,6 +1,8 @@
 #include "queue/processqueue.h"
 
+#include "queue/oauth2token.h"
 #include "queue/queuemetrics.h"
+#include "queue/retryschedule.h"
 
 #include "data/connection.h"
 #include "data/query.h"
@@ -8,6 +10,7 @@
 #include "platform/error.h"
 #include "support/qstringprinting.h"
 #include "support/mail/mailserver.h"
+#include "support/mail/tokenendpoint.h"
 #include "support/testdatabase.h"
 
 #include <QDir>
@@ -20,6 +23,8 @@ using namespace tresvia;
 using tresvia::test::MailServer;
 using tresvia::test::MailServerOptions;
 using tresvia::test::ReceivedMessage;
+using tresvia::test::TokenEndpoint;
+using tresvia::test::TokenEndpointOptions;
 
 namespace {
 
@@ -88,7 +93,9 @@ protected:
                              producers(),
                              claimRows,
                              {},
-                             metrics};
+                             metrics,
+                             &retries,
+                             &accessToken};
         return ProcessQueue(context);
     }
 
@@ -132,6 +139,10 @@ protected:
     QStringList agingRuns;
     bool claimRows = false;
     QueueMetrics* metrics = nullptr;
+    // The clock of the waits and the token: tests move it instead of waiting.
+    RetrySchedule::Clock::time_point now{};
+    RetrySchedule retries{[this] { return now; }};
+    OAuth2Token accessToken{[this] { return now; }};
     std::function<void(const QString&)> aging = [this](const QString& salesperson) {
         writeFile(pdfPath("Analisis_De_Vencimiento_" + salesperson + ".pdf"), "%PDF aging");
     };
@@ -543,6 +554,172 @@ TEST_F(ProcessQueueTest, CountsTheRowsOtherServicesHoldAsPending) {
     EXPECT_FALSE(pass());
     EXPECT_EQ(recorded.pending(), 1);
     EXPECT_TRUE(log.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A 421 leaves the row pending for a minute; the row behind it goes meanwhile; then it is sent.
+TEST_F(ProcessQueueTest, TriesAPassingFailureAgainLaterWithoutHoldingUpTheRest) {
+    startMailServer({.mailReplies = {"421 4.7.0 Too many connections"}});
+    settings.retries = 2;
+    const int first = queue("E", "00000101");
+    const int second = queue("E", "00000102");
+
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(first), "A");
+    EXPECT_EQ(log, (QStringList{"NumeroD: 00000101",
+                                "Reintento 1 de 2 para 00000101 en 1 min: 421 4.7.0 Too many connections", kSeparator}));
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(second), "B");
+    log.clear();
+    EXPECT_FALSE(pass()) << "the first row waits";
+    EXPECT_TRUE(log.isEmpty());
+
+    now += std::chrono::minutes(1);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(first), "B");
+    EXPECT_EQ(log, mailLog("00000101", {kFixed, kCustomer101, kVendor01}));
+    EXPECT_EQ(mail->messages().size(), 2);
+    EXPECT_FALSE(pass());
+}
+
+TEST_F(ProcessQueueTest, FailsForGoodOnA5xxOrWhenTheRetriesAreUsedUp) {
+    struct Case {
+        const char* name;
+        int retries;
+        QStringList replies;
+        QStringList waits;  // the "Reintento" lines before the row fails
+    };
+    const Case cases[] = {
+        {"550 at once", 2, {"550 5.7.1 Not allowed"}, {}},
+        {"no retries: as always", 0, {"421 4.7.0 Too many connections"}, {}},
+        {"retries used up",
+         2,
+         {"451 4.3.0 Try again later", "451 4.3.0 Try again later", "451 4.3.0 Still busy"},
+         {"Reintento 1 de 2 para 00000101 en 1 min: 451 4.3.0 Try again later",
+          "Reintento 2 de 2 para 00000101 en 2 min: 451 4.3.0 Try again later"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM DOCUMENTOSEMAIL");
+        startMailServer({.mailReplies = c.replies});
+        settings.retries = c.retries;
+        log.clear();
+        const int row = queue("E", "00000101");
+        for (const QString& wait : c.waits) {
+            EXPECT_TRUE(pass());
+            EXPECT_EQ(status(row), "A");
+            EXPECT_EQ(log.value(log.size() - 2), wait);
+            now += std::chrono::hours(1);
+        }
+        EXPECT_TRUE(pass());
+        EXPECT_EQ(status(row), "C");
+        EXPECT_TRUE(log.value(log.size() - 2).startsWith("Error al enviar pedido N: 00000101: ")) << log.join('\n').toStdString();
+        EXPECT_TRUE(mail->messages().isEmpty());
+        EXPECT_FALSE(pass());
+    }
+}
+
+// A row sent by hand while it waited is forgotten when its time comes.
+TEST_F(ProcessQueueTest, ForgetsAWaitingRowThatIsNoLongerPending) {
+    startMailServer({.mailReplies = {"451 4.3.0 Try again later"}});
+    settings.retries = 1;
+    const int row = queue("E", "00000101");
+    EXPECT_TRUE(pass());
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE CORRELATIVO=" + std::to_string(row));
+    now += std::chrono::minutes(1);
+    EXPECT_FALSE(pass());
+    EXPECT_FALSE(retries.contains(row));
+}
+
+// Two services on one queue: the row one of them puts off stays its own until its time.
+TEST_F(ProcessQueueTest, KeepsTheClaimOfAWaitingRow) {
+    startMailServer({.mailReplies = {"421 4.7.0 Too many connections"}});
+    settings.retries = 1;
+    claimRows = true;
+    const int row = queue("E", "00000101");
+    EXPECT_TRUE(pass());
+    ASSERT_EQ(status(row), "A");
+
+    Connection otherConnection;
+    otherConnection.setConnectionString(db.adoConnectionString());
+    Query otherQuery(otherConnection);
+    QString otherNumber;
+    RetrySchedule otherRetries;
+    QStringList otherLog;
+    QueueContext other{otherQuery, [&](const QString& line) { otherLog << line; }, settings, pdfFolder.path(),
+                       otherNumber, producers(), true, {}, nullptr, &otherRetries, nullptr};
+    EXPECT_FALSE(ProcessQueue(other));
+    EXPECT_TRUE(otherLog.isEmpty());
+
+    now += std::chrono::minutes(1);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(row), "B");
+    // Done, the claim is given back: a row put back by hand is the other service's to take.
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='A' WHERE CORRELATIVO=" + std::to_string(row));
+    EXPECT_TRUE(ProcessQueue(other));
+    EXPECT_EQ(status(row), "B");
+}
+
+TEST_F(ProcessQueueTest, SendsWithAnOAuth2TokenKeptAcrossRows) {
+    startMailServer({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
+    TokenEndpoint endpoint({.scope = "https://outlook.office365.com/.default", .expiresIn = 3600});
+    settings.authentication = SmtpAuthentication::OAuth2;
+    settings.oauth2 = {endpoint.url(), TokenEndpoint::kClient, TokenEndpoint::kSecret,
+                       "https://outlook.office365.com/.default", {}, {}};
+    queue("E", "00000101");
+    queue("E", "00000102");
+    queue("E", "00000101");
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(endpoint.requests().size(), 1);
+    now += std::chrono::hours(1);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(endpoint.requests().size(), 2);
+    const auto messages = mail->messages();
+    ASSERT_EQ(messages.size(), 3);
+    for (const auto& message : messages) EXPECT_EQ(message.mechanism, "XOAUTH2");
+}
+
+// The token endpoint's failure is the row's, as a wrong password is: "C", a clear line, and
+// no secret in the log. So is a setting that cannot work.
+TEST_F(ProcessQueueTest, FailsTheRowWhenNoTokenCanBeHad) {
+    startMailServer({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
+    TokenEndpoint endpoint({.scope = "https://outlook.office365.com/.default"});
+    settings.authentication = SmtpAuthentication::OAuth2;
+    settings.retries = 2;
+    struct Case {
+        const char* name;
+        QString url;
+        QString secret;
+        QString problem;
+        QString error;
+    };
+    const Case cases[] = {
+        {"invalid_client", endpoint.url(), "otro&secreto", {},
+         "rechazó la petición: invalid_client (Invalid client secret provided.)"},
+        {"endpoint down", "https://localhost:1/token", TokenEndpoint::kSecret, {},
+         "No se pudo obtener el token de acceso de https://localhost:1/token: "},
+        {"settings with a problem", endpoint.url(), TokenEndpoint::kSecret,
+         "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_CLIENTE",
+         "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_CLIENTE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.oauth2 = {c.url, TokenEndpoint::kClient, c.secret, "https://outlook.office365.com/.default", {}, {}};
+        settings.problem = c.problem;
+        log.clear();
+        const int row = queue("E", "00000101");
+        EXPECT_TRUE(pass());
+        EXPECT_EQ(status(row), "C");
+        ASSERT_EQ(log.size(), 3);
+        EXPECT_TRUE(log[1].startsWith("Error al enviar pedido N: 00000101: ")) << log[1].toStdString();
+        EXPECT_TRUE(log[1].contains(c.error)) << log[1].toStdString();
+        EXPECT_FALSE(log.join('\n').contains(c.secret));
+    }
+    EXPECT_TRUE(mail->messages().isEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/notifysocket.h"
 #include "support/qstringprinting.h"
 #include "support/mail/mailserver.h"
+#include "support/mail/tokenendpoint.h"
 #include "support/testdatabase.h"
 
 #include <QDate>
@@ -26,6 +27,7 @@ using namespace tresvia;
 using tresvia::test::MailServer;
 using tresvia::test::NotifySocket;
 using tresvia::test::TestDatabase;
+using tresvia::test::TokenEndpoint;
 using namespace std::chrono_literals;
 
 namespace {
@@ -48,6 +50,11 @@ protected:
             "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
             "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
             "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+        writeSettings(mail.port());
+    }
+
+    // A new CONTROL.INI for the mail server on this port.
+    void writeSettings(quint16 mailPort) {
         QFile settings(QDir(base.path()).filePath("CONTROL.INI"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(toWindows1252(
@@ -56,10 +63,19 @@ protected:
                            "PUERTO_SMTP=%7\r\nCA_SMTP=%8\r\nESPERA_MS=20\r\n")
                 .arg(database.server(), database.user(), database.password(), database.databaseName(), MailServer::kUser,
                      MailServer::kPassword)
-                .arg(mail.port())
+                .arg(mailPort)
                 .arg(MailServer::caFile())));
         settings.close();
         ASSERT_TRUE(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    // Hands the service a systemd credential.
+    void giveCredential(const QString& name, const QByteArray& value) {
+        ASSERT_TRUE(credentials.isValid());
+        QFile file(QDir(credentials.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(value);
+        credentialsGiven = true;
     }
 
     void addSetting(const QByteArray& line) {
@@ -80,6 +96,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) environment.remove(name);
         environment.insert("LANG", "C");
+        environment.remove("CREDENTIALS_DIRECTORY");
+        if (credentialsGiven) environment.insert("CREDENTIALS_DIRECTORY", credentials.path());
         service.setProcessEnvironment(environment);
         service.setStandardErrorFile(QProcess::nullDevice());
         service.start(QStringLiteral(TRESVIA_SERVICE_EXECUTABLE), {"--console", "--base", base.path()});
@@ -98,6 +116,8 @@ protected:
     TestDatabase database;
     MailServer mail;
     QTemporaryDir base;
+    QTemporaryDir credentials;
+    bool credentialsGiven = false;
 };
 
 TEST_F(QueueProgram, SendsAQueuedOrderWithTheConfiguredServer) {
@@ -116,6 +136,43 @@ TEST_F(QueueProgram, SendsAQueuedOrderWithTheConfiguredServer) {
     EXPECT_EQ(messages[0].header("Subject"), "Pedido Realizado Via App Mobil");
     EXPECT_EQ(messages[0].header("Message-ID"),
               QStringLiteral("<1.E.00000101.%1@tresvia.test>").arg(database.databaseName()));
+}
+
+// Gmail's way as an operator sets it up: XOAUTH2 with a refresh token handed over as a
+// credential (here over STARTTLS), one token for both rows, the rotated refresh token kept
+// for the next start, and no secret in the log.
+TEST_F(QueueProgram, SendsWithOAuth2AsSetInControlIniAndTheCredentials) {
+    MailServer oauthMail({.tls = test::MailServerTls::StartTls, .tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
+    TokenEndpoint endpoint({.refreshToken = "1//refresco-inicial", .rotate = true});
+    writeSettings(oauthMail.port());
+    for (const QByteArray& line : QList<QByteArray>{"TLS_SMTP=STARTTLS", "AUTENTICACION_SMTP=OAUTH2",
+                                                    "OAUTH2_URL_TOKEN=" + endpoint.url().toUtf8(),
+                                                    QByteArray("OAUTH2_CLIENTE=") + TokenEndpoint::kClient,
+                                                    "OAUTH2_GUARDAR_REFRESCO=SI"})
+        addSetting(line);
+    giveCredential("OAUTH2_SECRETO", QByteArray(TokenEndpoint::kSecret) + "\n");
+    giveCredential("OAUTH2_REFRESCO", "1//refresco-inicial\n");
+    queue("E", "00000101");
+    queue("LP", "01_3");
+
+    const QStringList lines = runUntil(12);
+    ASSERT_EQ(lines.size(), 13) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines[0], "Empezo");
+    EXPECT_EQ(lines[11], "************************************");
+    EXPECT_EQ(database.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL WHERE ESTATUS='B'"), "2");
+    const auto messages = oauthMail.messages();
+    ASSERT_EQ(messages.size(), 2);
+    for (const auto& message : messages) EXPECT_EQ(message.mechanism, "XOAUTH2");
+    ASSERT_EQ(endpoint.requests().size(), 1);
+    EXPECT_EQ(endpoint.requests()[0].fields.value("refresh_token"), QStringList{"1//refresco-inicial"});
+    QFile kept(QDir(base.path()).filePath("OAUTH2_REFRESCO"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().endsWith("\nrefresh-1\n"));
+    EXPECT_FALSE(kept.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    for (const QString& line : lines)
+        for (const QString& secret : {QString(TokenEndpoint::kSecret), QString("refresco"), QString("refresh-1"),
+                                      QString("tok.")})
+            EXPECT_FALSE(line.contains(secret)) << qPrintable(line);
 }
 
 // The whole road of an aging request: the program's context gives the report its working day,

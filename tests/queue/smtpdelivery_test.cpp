@@ -168,3 +168,112 @@ TEST(SendMail, RefusesASenderThatCannotStandInTheEnvelope) {
     }
     EXPECT_TRUE(server.messages().isEmpty());
 }
+
+namespace {
+
+struct Failure {
+    QString message;
+    int replyCode = -1;
+    QString reply;
+    bool passing = false;
+};
+
+// The failure of one attempt; a test failure when the message went through.
+Failure failureOf(const SmtpServer& server, const SmtpLogin& login, const MailMessage& message) {
+    try {
+        SendMail(server, login, message);
+    } catch (const SmtpFailure& failure) {
+        return {failure.message(), failure.replyCode(), failure.reply(), failure.passing()};
+    }
+    ADD_FAILURE() << "delivered";
+    return {};
+}
+
+SmtpServer startTlsServer(const MailServer& server) {
+    SmtpServer settings = trustingServer(server);
+    settings.tls = SmtpTls::StartTls;
+    return settings;
+}
+
+}  // namespace
+
+TEST(SendMail, UpgradesAPlainConnectionWithStartTls) {
+    MailServer server({.tls = test::MailServerTls::StartTls});
+    SendMail(startTlsServer(server), kLogin, sampleMessage());
+    const auto received = server.messages();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0].mechanism, "LOGIN");
+    EXPECT_EQ(received[0].recipients, sampleMessage().recipients);
+
+    // The certificate is checked after the upgrade just as with implicit TLS.
+    SmtpServer untrusted = startTlsServer(server);
+    untrusted.caBundle.clear();
+    EXPECT_FALSE(failureOf(untrusted, kLogin, sampleMessage()).passing);
+    EXPECT_EQ(server.messages().size(), 1);
+}
+
+TEST(SendMail, NeverFallsBackToPlainTextWhenStartTlsIsNotOffered) {
+    MailServer server({.requireLogin = false, .tls = test::MailServerTls::None});
+    const Failure failure = failureOf(startTlsServer(server), kLogin, sampleMessage());
+    EXPECT_TRUE(failure.message.contains("STARTTLS")) << failure.message.toStdString();
+    EXPECT_FALSE(failure.passing);
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// Which failures may pass by themselves: a 4xx reply, a connection refused or lost. A 5xx
+// reply, and anything about trust or TLS, is for good.
+TEST(SendMail, TellsPassingFailuresFromLastingOnes) {
+    quint16 closedPort = 0;
+    {
+        MailServer gone;
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* name;
+        MailServerOptions options;
+        SmtpLogin login;
+        int replyCode;
+        QString reply;  // the start of it
+        bool passing;
+    };
+    const Case cases[] = {
+        {"421", {.mailReplies = {"421 4.7.0 Too many connections"}}, kLogin, 421, "421 4.7.0 Too many connections", true},
+        {"451", {.mailReplies = {"451 4.3.0 Try again later"}}, kLogin, 451, "451 4.3.0 Try again later", true},
+        {"550", {.mailReplies = {"550 5.7.1 Sender not allowed"}}, kLogin, 550, "550 5.7.1 Sender not allowed", false},
+        {"535", {}, {kLogin.user, "equivocada"}, 535, "535 5.7.8", false},
+        {"connection dropped", {.mailReplies = {"CLOSE"}}, kLogin, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailServer server(c.options);
+        const Failure failure = failureOf(trustingServer(server), c.login, sampleMessage());
+        EXPECT_EQ(failure.replyCode, c.replyCode);
+        EXPECT_TRUE(failure.reply.startsWith(c.reply)) << failure.reply.toStdString();
+        EXPECT_FALSE(failure.reply.isEmpty());
+        EXPECT_EQ(failure.passing, c.passing);
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
+    SmtpServer refused{QStringLiteral("localhost"), closedPort, MailServer::caFile(), {}};
+    const Failure failure = failureOf(refused, kLogin, sampleMessage());
+    EXPECT_TRUE(failure.passing) << failure.message.toStdString();
+    EXPECT_EQ(failure.replyCode, 0);
+}
+
+TEST(SendMail, CutsAServerThatTricklesAtTheTimeLimit) {
+    MailServer server({.trickle = true});
+    SmtpServer settings = trustingServer(server);
+    settings.timeLimitSeconds = 1;
+    const Failure failure = failureOf(settings, kLogin, sampleMessage());
+    EXPECT_EQ(failure.message, "La conversación con el servidor SMTP superó el límite de 1 s (LIMITE_SMTP_S)");
+    EXPECT_TRUE(failure.passing);
+}
+
+TEST(SendMail, LogsInWithXOAuth2WhenGivenAToken) {
+    MailServer server({.tokenKey = "clave", .oauthOnly = true});
+    // A token the server did not sign: refused with 535, and the password is never offered.
+    const Failure failure = failureOf(trustingServer(server), {kLogin.user, kLogin.password, "tok.1.9999999999.00"},
+                                      sampleMessage());
+    EXPECT_EQ(failure.replyCode, 535);
+    EXPECT_FALSE(failure.message.contains("tok.1")) << failure.message.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+}

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Values, MalformedNumber,
                                          NumberCase{"PortZero", "PUERTO_SMTP=0"},
                                          NumberCase{"PortTooHigh", "PUERTO_SMTP=65536"},
                                          NumberCase{"WaitNegative", "ESPERA_MS=-1"},
-                                         NumberCase{"WaitWithUnit", "ESPERA_MS=1s"}),
+                                         NumberCase{"WaitWithUnit", "ESPERA_MS=1s"},
+                                         NumberCase{"LimitZero", "LIMITE_SMTP_S=0"},
+                                         NumberCase{"RetriesNegative", "REINTENTOS_SMTP=-1"}),
                          [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFile, CredentialsTakePrecedenceOverTheFile) {
@@ -171,9 +174,82 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ReadableSettings,
     testing::Values(WarningCase{"PassReadableByAll", "PASS=s3cret\r\n", kOwner | QFileDevice::ReadOther, true},
                     WarningCase{"ClaveReadableByGroup", "CLAVE=s3cret\r\n", kOwner | QFileDevice::ReadGroup, true},
+                    WarningCase{"ClientSecretReadableByAll", "OAUTH2_SECRETO=s3cret\r\n", kOwner | QFileDevice::ReadOther, true},
                     WarningCase{"OwnerOnly", "PASS=s3cret\r\nCLAVE=s3cret\r\n", kOwner, false},
                     WarningCase{"NoPassword", "SERVER=db\r\n", kOwner | QFileDevice::ReadOther, false}),
     [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
+// Without the submission keys the service sends as it always did.
+TEST_F(SettingsFile, SubmissionKeysDefaultToImplicitTlsAndThePassword) {
+    const SubmissionSettings submission = readServiceSettings(write(kSection + "EMAIL=envios@x.com\r\n")).submission;
+    EXPECT_FALSE(submission.startTls);
+    EXPECT_EQ(submission.timeLimitSeconds, 300);
+    EXPECT_EQ(submission.retries, 0);
+    EXPECT_FALSE(submission.oauth2);
+    EXPECT_EQ(submission.refreshTokenFile, "");
+    EXPECT_EQ(submission.problem, "");
+}
+
+TEST_F(SettingsFile, SubmissionKeysAreRead) {
+    write(kSection +
+          "EMAIL=envios@x.com\r\nPUERTO_SMTP=587\r\nTLS_SMTP=STARTTLS\r\nLIMITE_SMTP_S=120\r\nREINTENTOS_SMTP=3\r\n"
+          "AUTENTICACION_SMTP=OAUTH2\r\nOAUTH2_URL_TOKEN=https://login.microsoftonline.com/t/oauth2/v2.0/token\r\n"
+          "OAUTH2_CLIENTE=app-id\r\nOAUTH2_SECRETO=from-ini\r\nOAUTH2_ALCANCE=https://outlook.office365.com/.default\r\n"
+          "OAUTH2_GUARDAR_REFRESCO=SI\r\n");
+    giveCredential("OAUTH2_SECRETO", "from-credential\n");
+    giveCredential("OAUTH2_REFRESCO", "1//refresh\n");
+    const SubmissionSettings submission = readServiceSettings(path()).submission;
+    EXPECT_TRUE(submission.startTls);
+    EXPECT_EQ(submission.timeLimitSeconds, 120);
+    EXPECT_EQ(submission.retries, 3);
+    EXPECT_TRUE(submission.oauth2);
+    EXPECT_EQ(submission.tokenUrl, "https://login.microsoftonline.com/t/oauth2/v2.0/token");
+    EXPECT_EQ(submission.clientId, "app-id");
+    EXPECT_EQ(submission.clientSecret, "from-credential");
+    EXPECT_EQ(submission.scope, "https://outlook.office365.com/.default");
+    EXPECT_EQ(submission.refreshToken, "1//refresh");
+    EXPECT_EQ(submission.refreshTokenFile, QFileInfo(path()).absoluteDir().filePath("OAUTH2_REFRESCO"));
+    EXPECT_EQ(submission.problem, "");
+}
+
+// Settings that cannot send leave the service running with a clear line, never a secret.
+TEST_F(SettingsFile, SubmissionKeysThatCannotWorkGiveAProblem) {
+    const QByteArray oauth = "EMAIL=envios@x.com\r\nAUTENTICACION_SMTP=OAUTH2\r\n";
+    const QByteArray complete = oauth + "OAUTH2_URL_TOKEN=https://t.test/token\r\nOAUTH2_CLIENTE=app\r\n"
+                                        "OAUTH2_SECRETO=s3cret\r\n";
+    struct Case {
+        const char* name;
+        QByteArray keys;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"unknown TLS", "TLS_SMTP=starttls\r\n",
+         "CONTROL.INI: el valor de TLS_SMTP debe ser IMPLICITO o STARTTLS, no \"starttls\""},
+        {"STARTTLS on 465", "TLS_SMTP=STARTTLS\r\n",
+         "CONTROL.INI: TLS_SMTP=STARTTLS no sirve en el puerto 465, que habla TLS desde el primer byte; use "
+         "PUERTO_SMTP=587 o TLS_SMTP=IMPLICITO"},
+        {"unknown authentication", "AUTENTICACION_SMTP=XOAUTH2\r\n",
+         "CONTROL.INI: el valor de AUTENTICACION_SMTP debe ser CLAVE u OAUTH2, no \"XOAUTH2\""},
+        {"no sender", "AUTENTICACION_SMTP=OAUTH2\r\n",
+         "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita EMAIL, la cuenta que envía"},
+        {"no endpoint", oauth, "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_URL_TOKEN"},
+        {"plain endpoint", oauth + "OAUTH2_URL_TOKEN=http://t.test/token\r\n",
+         "CONTROL.INI: el valor de OAUTH2_URL_TOKEN debe ser una dirección https://, no \"http://t.test/token\""},
+        {"no client", oauth + "OAUTH2_URL_TOKEN=https://t.test/token\r\n",
+         "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_CLIENTE"},
+        {"no secret", oauth + "OAUTH2_URL_TOKEN=https://t.test/token\r\nOAUTH2_CLIENTE=app\r\n",
+         "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita el secreto del cliente (la credencial o la clave "
+         "OAUTH2_SECRETO)"},
+        {"no grant", complete, "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_ALCANCE o la credencial OAUTH2_REFRESCO"},
+        {"client credentials", complete + "OAUTH2_ALCANCE=x\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServiceSettings settings = readServiceSettings(write(kSection + c.keys));
+        EXPECT_EQ(settings.submission.problem, c.problem);
+        EXPECT_FALSE(settings.submission.problem.contains("s3cret"));
+    }
+}
 
 TEST(AdoConnectionString, PlainValuesGiveTheErpText) {
     ServiceSettings settings;

@@ -76,6 +76,29 @@ TEST_F(ServiceRun, AnErrorOutOfAPassFollowsFinalizoWithEchoedPasswordsMasked) {
     for (const QString& line : lines) EXPECT_FALSE(line.contains("pw;1")) << qPrintable(line);
 }
 
+// Mail settings that cannot work are said once at start; the passes run on.
+TEST_F(ServiceRun, MailSettingsThatCannotWorkAreLoggedAtStartAndTheRunGoesOn) {
+    writeSettings("TLS_SMTP=STARTTLS\r\nAUTENTICACION_SMTP=OAUTH2\r\nOAUTH2_SECRETO=s3cret\r\n");
+    int passes = 0;
+    QString problemSeenByThePass;
+    EXPECT_TRUE(run([&](TServiceTresvia& service) {
+        problemSeenByThePass = service.Submission.problem;
+        if (++passes == 2) control_.post(ControlRequest::Stop);
+        return false;
+    }));
+    EXPECT_EQ(passes, 2);
+    const QString problem =
+        "CONTROL.INI: TLS_SMTP=STARTTLS no sirve en el puerto 465, que habla TLS desde el primer byte; use "
+        "PUERTO_SMTP=587 o TLS_SMTP=IMPLICITO";
+    EXPECT_EQ(problemSeenByThePass, problem);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('|'));
+    EXPECT_EQ(lines[0], problem);
+    EXPECT_TRUE(lines[1].startsWith("Error")) << qPrintable(lines[1]);
+    EXPECT_EQ(lines[2], "Finalizo");
+    for (const QString& line : lines) EXPECT_FALSE(line.contains("s3cret")) << qPrintable(line);
+}
+
 TEST_F(ServiceRun, ARequestEndsTheWaitForAnEmptyQueueAtOnce) {
     writeSettings("ESPERA_MS=3600000\r\n");
     std::promise<void> firstPass;

@@ -1,5 +1,6 @@
 #include "support/mail/mailserver.h"
 
+#include "support/mail/scriptserver.h"
 #include "support/mail/testcertificates.h"
 
 #include <QDir>
@@ -12,9 +13,6 @@
 
 namespace tresvia::test {
 namespace {
-
-// Debian's interpreter: the one on PATH may be a build without Debian's modules.
-const QString kPython = QStringLiteral("/usr/bin/python3");
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -66,8 +64,7 @@ QString ReceivedMessage::header(const QString& name) const {
 MailServer::MailServer(MailServerOptions options) {
     if (!folder_.isValid()) throw std::runtime_error("cannot create the mail record folder");
     const TestCertificates& certificates = testCertificates();
-    QStringList arguments{QStringLiteral(TRESVIA_MAIL_SERVER_SCRIPT),
-                          QStringLiteral("--cert"), certificates.serverCertificateFile,
+    QStringList arguments{QStringLiteral("--cert"), certificates.serverCertificateFile,
                           QStringLiteral("--key"), certificates.serverKeyFile,
                           QStringLiteral("--folder"), folder_.path(),
                           QStringLiteral("--user"), QString::fromLatin1(kUser),
@@ -75,28 +72,19 @@ MailServer::MailServer(MailServerOptions options) {
     for (const QString& recipient : options.refusedRecipients) arguments << QStringLiteral("--refuse") << recipient;
     if (!options.offerLogin) arguments << QStringLiteral("--no-login");
     if (!options.requireLogin) arguments << QStringLiteral("--open");
-
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(kPython, arguments);
-    if (!process_.waitForStarted(10000)) throw std::runtime_error("cannot start " + kPython.toStdString());
-    while (!process_.canReadLine()) {
-        if (!process_.waitForReadyRead(20000))
-            throw std::runtime_error("the mail server did not report its port");
-    }
-    const QByteArray line = process_.readLine().trimmed();
-    bool ok = false;
-    if (line.startsWith("PORT ")) port_ = line.mid(5).toUShort(&ok);
-    if (!ok) throw std::runtime_error("unexpected first line of the mail server: " + line.toStdString());
+    if (options.tls == MailServerTls::StartTls) arguments << QStringLiteral("--tls") << QStringLiteral("starttls");
+    if (options.tls == MailServerTls::None) arguments << QStringLiteral("--tls") << QStringLiteral("none");
+    for (const QString& reply : options.mailReplies) arguments << QStringLiteral("--mail-reply") << reply;
+    if (!options.tokenKey.isEmpty()) arguments << QStringLiteral("--token-key") << options.tokenKey;
+    if (options.oauthOnly) arguments << QStringLiteral("--oauth-only");
+    if (options.trickle) arguments << QStringLiteral("--trickle");
+    process_ = std::make_unique<ScriptServer>(QStringLiteral(TRESVIA_MAIL_SERVER_SCRIPT), arguments);
 }
 
-MailServer::~MailServer() {
-    // The server ends when its input closes.
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-}
+// The server ends with its process.
+MailServer::~MailServer() = default;
+
+quint16 MailServer::port() const { return process_->port(); }
 
 QString MailServer::caFile() { return testCertificates().caFile; }
 

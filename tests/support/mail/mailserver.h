@@ -1,24 +1,43 @@
 // A real SMTP server on 127.0.0.1 for one test: python3-aiosmtpd with implicit TLS (a
-// certificate for "localhost" signed by the test authority), AUTH LOGIN with one known user,
-// optional refusal of chosen recipients, and every accepted message recorded for the test to
-// read back as a mail client would see it.
+// certificate for "localhost" signed by the test authority) or STARTTLS, AUTH LOGIN with one
+// known user or XOAUTH2 with the test token endpoint's tokens, optional refusal of chosen
+// recipients or senders, and every accepted message recorded for the test to read back as a
+// mail client would see it.
 #pragma once
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QPair>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace tresvia::test {
 
+class ScriptServer;
+
+enum class MailServerTls {
+    Implicit,  // TLS from the first byte
+    StartTls,  // a plain greeting, then STARTTLS before anything else
+    None,      // plain text throughout, no STARTTLS offered
+};
+
 struct MailServerOptions {
-    QStringList refusedRecipients;  // answered with 550 at RCPT TO
+    QStringList refusedRecipients = {};  // answered with 550 at RCPT TO
     bool offerLogin = true;         // false: the server offers PLAIN only
     bool requireLogin = true;       // false: mail is accepted without authentication
+    MailServerTls tls = MailServerTls::Implicit;
+    // The replies to the first MAIL FROM commands, one each ("421 4.7.0 Try again later");
+    // "CLOSE" drops the connection without a reply.
+    QStringList mailReplies = {};
+    // XOAUTH2 for the sender with the tokens of a TokenEndpoint signed with this key; alone
+    // when oauthOnly.
+    QString tokenKey = {};
+    bool oauthOnly = false;
+    // No SMTP at all: a greeting that never ends, a line every tenth of a second.
+    bool trickle = false;
 };
 
 struct ReceivedPart {
@@ -57,7 +76,7 @@ public:
     MailServer(const MailServer&) = delete;
     MailServer& operator=(const MailServer&) = delete;
 
-    quint16 port() const { return port_; }
+    quint16 port() const;
     // The test authority that signed the server's certificate.
     static QString caFile();
 
@@ -66,8 +85,7 @@ public:
 
 private:
     QTemporaryDir folder_;
-    QProcess process_;
-    quint16 port_ = 0;
+    std::unique_ptr<ScriptServer> process_;
 };
 
 }  // namespace tresvia::test

@@ -1,6 +1,8 @@
-"""A local SMTP server for the mail tests and the demo: implicit TLS from the first byte, AUTH
-LOGIN (and PLAIN) with one known user, recipients it can be told to refuse, and a record of every
-message it accepts.
+"""A local SMTP server for the mail tests and the demo: implicit TLS from the first byte (or
+STARTTLS on a plain port, or no TLS at all), AUTH LOGIN (and PLAIN) with one known user or XOAUTH2
+with tokens of the test token endpoint, recipients it can be told to refuse, replies it can be told
+to give to MAIL FROM, and a record of every message it accepts. In trickling mode it is no SMTP
+server at all: it sends an endless greeting a few bytes at a time.
 
 Started by MailServer (mailserver.cpp) and by scripts/demo with Debian's /usr/bin/python3, which
 has aiosmtpd. It
@@ -18,14 +20,17 @@ import asyncio
 import base64
 import email
 import email.policy
+import hashlib
+import hmac
 import json
 import logging
 import os
 import ssl
 import sys
+import time
 import warnings
 
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword, TLSSetupException
 
 
 def write_atomically(path, data):
@@ -61,10 +66,23 @@ def message_summary(raw):
 
 
 class Recorder:
-    def __init__(self, folder, refused):
+    def __init__(self, folder, refused, mail_replies):
         self.folder = folder
         self.refused = {address.lower() for address in refused}
+        # Given to the first MAIL FROM commands, one each; "CLOSE" drops the connection instead.
+        self.mail_replies = list(mail_replies)
         self.count = 0
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if self.mail_replies:
+            reply = self.mail_replies.pop(0)
+            if reply == "CLOSE":
+                server.transport.close()
+                return None
+            return reply
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refused:
@@ -88,6 +106,44 @@ class Recorder:
         return "250 OK"
 
 
+def token_is_valid(token, key):
+    """Tokens of tokenendpoint.py: "tok.<serial>.<expiry>.<hmac>", signed with the shared key."""
+    parts = token.split(".")
+    if len(parts) != 4 or parts[0] != "tok":
+        return False
+    signed = ".".join(parts[:3]).encode("ascii", "replace")
+    expected = hmac.new(key.encode("utf-8"), signed, hashlib.sha256).hexdigest()
+    return hmac.compare_digest(parts[3], expected) and int(parts[2]) > time.time()
+
+
+class OAuthRecorder(Recorder):
+    """Recorder that also offers XOAUTH2, as Microsoft 365 and Gmail do."""
+
+    def __init__(self, folder, refused, mail_replies, user, key):
+        super().__init__(folder, refused, mail_replies)
+        self.user = user
+        self.key = key
+
+    async def auth_XOAUTH2(self, server, args):
+        if len(args) == 1:
+            blob = await server.challenge_auth("")
+            if blob is MISSING:
+                return AuthResult(success=False)
+        else:
+            try:
+                blob = base64.b64decode(args[1].encode(), validate=True)
+            except ValueError:
+                await server.push("501 5.5.2 Can't decode base64")
+                return AuthResult(success=False, handled=True)
+        # "user=<address>\x01auth=Bearer <token>\x01\x01"
+        text = blob.decode("utf-8", "replace")
+        fields = text.split("\x01")
+        if len(fields) == 4 and fields[2:] == ["", ""] and fields[0] == "user=" + self.user \
+                and fields[1].startswith("auth=Bearer ") and token_is_valid(fields[1][12:], self.key):
+            return AuthResult(success=True, auth_data=("XOAUTH2", self.user))
+        return AuthResult(success=False, handled=False)
+
+
 def make_authenticator(user, password):
     def authenticate(server, session, envelope, mechanism, auth_data):
         if not isinstance(auth_data, LoginPassword):
@@ -101,12 +157,36 @@ def make_authenticator(user, password):
     return authenticate
 
 
+async def trickle(reader, writer):
+    """A greeting that never ends, a line every tenth of a second: always just fast enough."""
+    try:
+        while True:
+            writer.write(b"220-localhost ESMTP still greeting\r\n")
+            await writer.drain()
+            await asyncio.sleep(0.1)
+    except (ConnectionError, ssl.SSLError):
+        pass
+    finally:
+        writer.close()
+
+
 async def serve(arguments):
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(arguments.cert, arguments.key)
-    recorder = Recorder(arguments.folder, arguments.refuse)
+    if arguments.token_key:
+        recorder = OAuthRecorder(arguments.folder, arguments.refuse, arguments.mail_reply, arguments.user,
+                                 arguments.token_key)
+    else:
+        recorder = Recorder(arguments.folder, arguments.refuse, arguments.mail_reply)
     authenticator = make_authenticator(arguments.user, arguments.password)
     loop = asyncio.get_running_loop()
+    implicit_tls = arguments.tls == "implicit"
+
+    excluded = []
+    if arguments.no_login:
+        excluded.append("LOGIN")
+    if arguments.token_key and arguments.oauth_only:
+        excluded += ["LOGIN", "PLAIN"]
 
     def protocol():
         return SMTP(
@@ -114,12 +194,18 @@ async def serve(arguments):
             hostname="localhost",
             authenticator=authenticator,
             auth_required=not arguments.open,
-            # The server speaks TLS from the first byte, which aiosmtpd does not see as TLS.
-            auth_require_tls=False,
-            auth_exclude_mechanism=["LOGIN"] if arguments.no_login else None,
+            # Implicit TLS is not seen as TLS by aiosmtpd; with STARTTLS it must come first.
+            auth_require_tls=arguments.tls == "starttls",
+            tls_context=context if arguments.tls == "starttls" else None,
+            require_starttls=arguments.tls == "starttls",
+            auth_exclude_mechanism=excluded or None,
         )
 
-    server = await loop.create_server(protocol, host="127.0.0.1", port=0, ssl=context)
+    server_context = context if implicit_tls else None
+    if arguments.trickle:
+        server = await asyncio.start_server(trickle, host="127.0.0.1", port=0, ssl=server_context)
+    else:
+        server = await loop.create_server(protocol, host="127.0.0.1", port=0, ssl=server_context)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
 
     stdin_closed = asyncio.Event()
@@ -139,7 +225,11 @@ async def serve(arguments):
 def main():
     # aiosmtpd warns about AUTH without STARTTLS; this server speaks TLS from the first byte.
     warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
+    warnings.filterwarnings("ignore", message="tls_context.verify_mode")
     logging.getLogger("mail.log").setLevel(logging.ERROR)
+    # A client that refuses the certificate ends the STARTTLS handshake: a test's intent.
+    logging.getLogger("mail.log").addFilter(
+        lambda record: not (record.exc_info and isinstance(record.exc_info[1], TLSSetupException)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
@@ -149,6 +239,13 @@ def main():
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--no-login", action="store_true", help="offer PLAIN only")
     parser.add_argument("--open", action="store_true", help="accept mail without a login")
+    parser.add_argument("--tls", choices=["implicit", "starttls", "none"], default="implicit",
+                        help="TLS from the first byte, STARTTLS on a plain port, or no TLS at all")
+    parser.add_argument("--mail-reply", action="append", default=[],
+                        help="the reply to the next MAIL FROM (CLOSE: drop the connection); repeatable")
+    parser.add_argument("--token-key", help="offer XOAUTH2 for tokens signed with this key")
+    parser.add_argument("--oauth-only", action="store_true", help="with --token-key: offer XOAUTH2 alone")
+    parser.add_argument("--trickle", action="store_true", help="greet for ever, a line at a time")
     asyncio.run(serve(parser.parse_args()))
 
 
