@@ -59,11 +59,11 @@ void writeSettings(const QString& base, const TestDatabase& database, const Mail
     QFile settings(QDir(base).filePath(QStringLiteral("CONTROL.INI")));
     if (!settings.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write CONTROL.INI");
     settings.write(toWindows1252(
-        QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\nEMAIL=%5\r\n"
+        QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\nEMAIL=%5\r\n"
                        "DESTINATARIOS=gerencia@tresvia.test\r\nCLAVE=%6\r\nSERVIDOR_SMTP=localhost\r\n"
                        "PUERTO_SMTP=%7\r\nCA_SMTP=%8\r\nESPERA_MS=50\r\n")
-            .arg(database.port())
-            .arg(TestDatabase::kUser, TestDatabase::kPassword, database.databaseName(), MailServer::kUser,
+            .arg(database.server())
+            .arg(database.user(), database.password(), database.databaseName(), MailServer::kUser,
                  MailServer::kPassword)
             .arg(mail.port())
             .arg(MailServer::caFile())));

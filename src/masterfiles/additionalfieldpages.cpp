@@ -305,7 +305,7 @@ void AdditionalFieldPages::load(const QString& tableCode, const QString& secondT
 
 void AdditionalFieldPages::refresh(DetailGroup& group, const QString& keyField, const QString& code)
 {
-    OpenQuery(*group.rows, groupRowsStatement(group.group.tableName(), keyField, code));
+    OpenQuery(*group.rows, detailRowsStatement(group.group.tableName(), keyField, code));
     group.grid->refresh();
     group.filler->place();
 }

@@ -76,6 +76,11 @@ QString groupRowsStatement(const QString& groupTable, const QString& keyField, c
            + QLatin1Char('=') + quoted(code);
 }
 
+QString detailRowsStatement(const QString& groupTable, const QString& keyField, const QString& code)
+{
+    return groupRowsStatement(groupTable, keyField, code) + QLatin1String(" ORDER BY NroUnico");
+}
+
 QString masterKeyCondition(const QString& keyField, const QString& code)
 {
     return QLatin1Char('(') + keyField + QLatin1Char('=') + quoted(code) + QLatin1Char(')');

@@ -64,6 +64,9 @@ QString fieldsStatement(const AdditionalFieldGroup& group);
 QString singleRecordGroupsStatement(const QString& tableCode, const QString& secondTableCode);
 // The rows a group table holds for one master record.
 QString groupRowsStatement(const QString& groupTable, const QString& keyField, const QString& code);
+// The same for a transactional group, in the order of their numbers: its grid is edited by the
+// highlighted row, which must stay where it was when the rows are read again.
+QString detailRowsStatement(const QString& groupTable, const QString& keyField, const QString& code);
 // "(" key "=" code ")", and for one detail row also "And (NroUnico=" n ")".
 QString masterKeyCondition(const QString& keyField, const QString& code);
 QString detailRowCondition(const QString& keyField, const QString& code, int uniqueNumber);

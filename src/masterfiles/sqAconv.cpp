@@ -78,7 +78,7 @@ QString linesQuery(const QString& code)
            + QStringLiteral(") ") + instancePart(ProductInstance) + instancePart(ServiceInstance)
            + QStringLiteral("UNION ALL (SELECT CODITEM, '' AS DESCRIP, MONTO, TIPOCNV, ")
            + QStringLiteral(" NROUNICO, MEDIDA, DESDE, HASTA ") + QStringLiteral(" FROM SAITCV SE ")
-           + QStringLiteral(" WHERE TIPOCNV=4 AND CODCONV=") + q + QStringLiteral(")");
+           + QStringLiteral(" WHERE TIPOCNV=4 AND CODCONV=") + q + QStringLiteral(") ORDER BY TIPOCNV, NROUNICO");
 }
 
 bool isInstance(int kind)

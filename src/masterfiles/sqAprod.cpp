@@ -72,7 +72,7 @@ QString stockStatement(const QString& code)
                           "FROM SAEXISCON SE, DBO.SADEPO SD WITH (NOLOCK)"
                           "WHERE SE.CANTIDAD<>0 AND SE.CODUBIC=SD.CODUBIC AND "
                           "SE.CODPROD=") +
-           quoted(code) + QStringLiteral(" )");
+           quoted(code) + QStringLiteral(" ) ORDER BY ESCONSIG, CODUBIC, NROUNICO");
 }
 
 QString keyCondition(const QString& code)
@@ -432,9 +432,6 @@ void TfmProductos::buildRowPages()
         connect(button, &QToolButton::clicked, this, [this, tag] { pickRowCode(tag); });
         return button;
     };
-    const auto byProduct = [](const char* select) {
-        return [select](const QString& code) { return QString::fromLatin1(select) + quoted(code); };
-    };
 
     RowPage& stock = addPage(ProductPage::Stock, QStringLiteral("E&xistencias "),
                              {{QStringLiteral("CodUbic"), QStringLiteral("Depósito"), 59, ColumnKind::Text},
@@ -465,7 +462,7 @@ void TfmProductos::buildRowPages()
                               {QStringLiteral("EsPorct"), QString(), 0, ColumnKind::Number}},
                              QStringLiteral("CodTaxs"), [](const QString& code) {
                                  return QStringLiteral("SELECT * FROM VW_ADM_TAXINVENT WITH (NOLOCK) WHERE CODPROD=") +
-                                        quoted(code) + QStringLiteral(" AND ESRETEN=0");
+                                        quoted(code) + QStringLiteral(" AND ESRETEN=0 ORDER BY CODTAXS");
                              });
     taxes.grid->setColumnHidden(3, true);
     taxes.grid->setItemDelegate(new TaxAmountDelegate(taxes.grid, [this] { return ViewOnly || !Editing; }, 2));
@@ -485,7 +482,7 @@ void TfmProductos::buildRowPages()
                                 {{QStringLiteral("CodAlte"), QStringLiteral("Códigos de barra"), 414, ColumnKind::Text}},
                                 QStringLiteral("CodAlte"), [](const QString& code) {
                                     return QStringLiteral("SELECT * FROM SACODBAR WITH (NOLOCK) WHERE CODPROD=") + quoted(code) +
-                                           QStringLiteral(" AND CODPROD<>CODALTE");
+                                           QStringLiteral(" AND CODPROD<>CODALTE ORDER BY CODALTE");
                                 });
     edBarCode = codeBox(barCodes, ProductTag::BarCode, 15, QStringLiteral("Código"));
 
@@ -495,7 +492,7 @@ void TfmProductos::buildRowPages()
                                   {QStringLiteral("Refere"), QStringLiteral("Referencia"), 111, ColumnKind::Text}},
                                  QStringLiteral("NroUnico"), [](const QString& code) {
                                      return QStringLiteral("SELECT * FROM VW_ADM_PROVINVENT WITH (NOLOCK) WHERE CODPROD=") +
-                                            quoted(code) + QStringLiteral(" ORDER BY FECHAE DESC");
+                                            quoted(code) + QStringLiteral(" ORDER BY FECHAE DESC, NROUNICO");
                                  });
     edSupplierCode = codeBox(suppliers, ProductTag::SupplierCode, 15, QStringLiteral("Código"));
     BtnSupplier = lookup(suppliers, edSupplierCode, ProductTag::SupplierCode);
@@ -512,7 +509,10 @@ void TfmProductos::buildRowPages()
                                    {{QStringLiteral("CodAlte"), QStringLiteral("Código"), 92, ColumnKind::Text},
                                     {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 322, ColumnKind::Text}},
                                    QStringLiteral("CodAlte"),
-                                   byProduct("SELECT * FROM VW_ADM_EQUIVALENTES WITH (NOLOCK) WHERE CODPROD="));
+                                   [](const QString& code) {
+                                       return QStringLiteral("SELECT * FROM VW_ADM_EQUIVALENTES WITH (NOLOCK) WHERE CODPROD=") +
+                                              quoted(code) + QStringLiteral(" ORDER BY CODALTE");
+                                   });
     edEquivalentCode = codeBox(equivalents, ProductTag::EquivalentCode, 15, QStringLiteral("Equivalente"));
     BtnEquivalent = lookup(equivalents, edEquivalentCode, ProductTag::EquivalentCode);
     lbEquivalentDescr = description(equivalents, edEquivalentCode);
@@ -532,7 +532,8 @@ void TfmProductos::buildRowPages()
                               {QStringLiteral("EsUnid"), QStringLiteral("Uni"), 30, ColumnKind::Number}},
                              QStringLiteral("NroUnico"), [this](const QString& code) {
                                  // Only a composite product is made of parts.
-                                 return composite_ ? QStringLiteral("SELECT * FROM VW_ADM_PARTES WITH (NOLOCK) WHERE CODPROD=") + quoted(code)
+                                 return composite_ ? QStringLiteral("SELECT * FROM VW_ADM_PARTES WITH (NOLOCK) WHERE CODPROD=") + quoted(code) +
+                                                         QStringLiteral(" ORDER BY NROUNICO")
                                                    : QString();
                              });
     edPartCode = codeBox(parts, ProductTag::PartCode, 15, QStringLiteral("Código"));
@@ -557,7 +558,7 @@ void TfmProductos::buildRowPages()
     }
 
     RowPage& lots = addPage(ProductPage::Lots, QStringLiteral("&Lotes"), {}, QStringLiteral("NroUnico"), [this](const QString& code) {
-        return lots_ ? QStringLiteral("SELECT * FROM SALOTE WITH (NOLOCK) WHERE CODPROD=") + quoted(code) + QStringLiteral(" ORDER BY FECHAE")
+        return lots_ ? QStringLiteral("SELECT * FROM SALOTE WITH (NOLOCK) WHERE CODPROD=") + quoted(code) + QStringLiteral(" ORDER BY FECHAE, NROUNICO")
                      : QString();
     });
     edLotNumber = codeBox(lots, ProductTag::LotNumber, 20, QStringLiteral("Nº de lote"));
@@ -580,7 +581,7 @@ void TfmProductos::buildRowPages()
                                    {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 340, ColumnKind::Text}},
                                   QStringLiteral("CodTaxs"), [](const QString& code) {
                                       return QStringLiteral("SELECT * FROM VW_ADM_TAXINVENT WITH (NOLOCK) WHERE CODPROD=") + quoted(code) +
-                                             QStringLiteral(" AND ESRETEN=1");
+                                             QStringLiteral(" AND ESRETEN=1 ORDER BY CODTAXS");
                                   });
     edRetentionCode = codeBox(retentions, ProductTag::RetentionCode, 5, QStringLiteral("Código"));
     edRetentionCode->setFixedWidth(70);
@@ -596,7 +597,7 @@ void TfmProductos::buildRowPages()
                                {QStringLiteral("CostNac"), QStringLiteral("Costo M/Nacional"), 116, ColumnKind::Amount}},
                               QStringLiteral("NroUnico"), [](const QString& code) {
                                   return QStringLiteral("SELECT *, CostAct*Factor AS CostNac FROM SAPRIM WITH (NOLOCK) WHERE CODPROD=") +
-                                         quoted(code) + QStringLiteral(" ORDER BY FECHAE DESC");
+                                         quoted(code) + QStringLiteral(" ORDER BY FECHAE DESC, NROUNICO");
                               });
     import.grid->setGeometry(4, 4, PageD->width() - 16, QueryGrid::RowHeight * 6 + 4);
     {

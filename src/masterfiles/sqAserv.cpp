@@ -475,14 +475,14 @@ QString TfmServicios::serviceCondition() const
 void TfmServicios::openTaxes()
 {
     OpenQuery(taxes_, QStringLiteral("SELECT * FROM VW_ADM_TAXSERVI WITH (NOLOCK) WHERE CODSERV=") + quoted(CurrentCode)
-                          + QStringLiteral(" AND ESRETEN=0"));
+                          + QStringLiteral(" AND ESRETEN=0 ORDER BY CODTAXS"));
     TXGrid->refresh();
 }
 
 void TfmServicios::openRetentions()
 {
     OpenQuery(retentions_, QStringLiteral("SELECT * FROM VW_ADM_TAXSERVI WITH (NOLOCK) WHERE CODSERV=") + quoted(CurrentCode)
-                               + QStringLiteral(" AND ESRETEN=1"));
+                               + QStringLiteral(" AND ESRETEN=1 ORDER BY CODTAXS"));
     TRGrid->refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/databaseerror.h"
+#include "support/servererror.h"
 #include "support/testdatabase.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +53,15 @@ TEST_F(QueryTest, AnErrorAnywhereInTheBatchThrowsTheServersText) {
     const struct {
         const char* batch;
         int nativeError;
-        const char* message;
+        const char* message;  // SQL Server's
+        const char* subject;  // what any engine's text names
     } cases[] = {
-        {"SELECT * FROM NOEXISTE", 208, "Invalid object name 'NOEXISTE'."},
-        {"SELECT 1 AS Uno\nSELECT * FROM NOEXISTE", 208, "Invalid object name 'NOEXISTE'."},
-        {"SELECT NoHay FROM CLAVES", 207, "Invalid column name 'NoHay'."},
+        {"SELECT * FROM NOEXISTE", 208, "Invalid object name 'NOEXISTE'.", "NOEXISTE"},
+        {"SELECT 1 AS Uno\nSELECT * FROM NOEXISTE", 208, "Invalid object name 'NOEXISTE'.", "NOEXISTE"},
+        {"SELECT NoHay FROM CLAVES", 207, "Invalid column name 'NoHay'.", "NoHay"},
         {"INSERT INTO CLAVES VALUES ('B')\nINSERT INTO CLAVES VALUES ('A')\nSELECT * FROM CLAVES",
-         2627, nullptr},
-        {"SELECT 1 AS Uno\nSELECT CONVERT(INT, 'x') AS Dos", 245, nullptr},
+         2627, nullptr, nullptr},
+        {"SELECT 1 AS Uno\nSELECT CONVERT(INT, 'x') AS Dos", 245, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         Query query(connection);
@@ -68,9 +70,11 @@ TEST_F(QueryTest, AnErrorAnywhereInTheBatchThrowsTheServersText) {
             query.open();
             ADD_FAILURE() << c.batch;
         } catch (const DatabaseError& error) {
-            EXPECT_EQ(error.nativeError(), c.nativeError) << c.batch;
+            EXPECT_TRUE(test::isServerErrorNumber(error.nativeError(), c.nativeError)) << c.batch;
+            EXPECT_FALSE(error.message().isEmpty()) << c.batch;
             if (c.message) {
-                EXPECT_EQ(error.message().toStdString(), c.message);
+                EXPECT_TRUE(test::isServerErrorText(error.message(), QString::fromUtf8(c.message),
+                                                    QString::fromUtf8(c.subject)));
             }
             EXPECT_FALSE(query.isOpen());
         }

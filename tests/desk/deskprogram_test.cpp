@@ -65,17 +65,19 @@ void type(QWidget* control, const QString& text)
 // program folder for the context.
 class DeskTest : public ::testing::Test {
 protected:
+    DeskTest() = default;
+    explicit DeskTest(test::TestDatabase::StandinOnly standinOnly) : db(standinOnly) {}
+
     void SetUp() override
     {
+        TRESVIA_SKIP_UNLESS_MADE(db);
         ASSERT_TRUE(folder_.isValid());
         setProgramFolder(folder_.filePath(QStringLiteral("datos")));
         iniPath_ = folder_.filePath(QStringLiteral("CONTROL.INI"));
         QFile ini(iniPath_);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Configuración]\r\nSERVER=127.0.0.1,%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
-                      .arg(db.port())
-                      .arg(QString::fromLatin1(test::TestDatabase::kUser), QString::fromLatin1(test::TestDatabase::kPassword),
-                           db.databaseName())
+        ini.write(QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
+                      .arg(db.server(), db.user(), db.password(), db.databaseName())
                       .toLatin1());
         ini.close();
         ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -105,6 +107,11 @@ protected:
     QStringList warnings_;
     std::unique_ptr<test::ScopedRecordingPresenter> messages_;
     std::unique_ptr<DeskWindow> window_;
+};
+
+class DeskOnStandinTest : public DeskTest {
+protected:
+    DeskOnStandinTest() : DeskTest(test::TestDatabase::StandinOnly{"it stops the server"}) {}
 };
 
 }  // namespace
@@ -188,7 +195,7 @@ TEST_F(DeskTest, StartFailuresSayWhyAndEnd)
         QString message;  // the start of the message shown
     };
     const QString missing = folder_.filePath(QStringLiteral("falta/CONTROL.INI"));
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing settings", [&] { start_.commandLine.iniPath = missing; },
          QStringLiteral("No existe el archivo de configuración ") + missing},
         {"wrong password given with --user",
@@ -200,8 +207,10 @@ TEST_F(DeskTest, StartFailuresSayWhyAndEnd)
         {"password on the command line",
          [&] { start_.commandLine = {{}, db.adoConnectionString(), {}, {}, {}, false}; },
          QStringLiteral("La clave de la base de datos no va en la línea de órdenes")},
-        {"no database", [&] { db.stopServer(); }, QStringLiteral("No se pudo conectar")},
     };
+    // Last: the server stays stopped. A real server cannot be stopped by a test.
+    if (!test::onRealSqlServer())
+        cases.push_back({"no database", [&] { db.stopServer(); }, QStringLiteral("No se pudo conectar")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = shown().size();
@@ -217,7 +226,7 @@ TEST_F(DeskTest, StartFailuresSayWhyAndEnd)
     }
 }
 
-TEST_F(DeskTest, ALostDatabaseIsReportedBeforeAFormOpens)
+TEST_F(DeskOnStandinTest, ALostDatabaseIsReportedBeforeAFormOpens)
 {
     start_.commandLine.userCode = QStringLiteral("CAJERO");
     typedSecret_ = QStringLiteral("caja3");

@@ -18,6 +18,8 @@ namespace tresvia::test {
 
 class LookupTest : public ConnectedDatabaseTest {
 protected:
+    using ConnectedDatabaseTest::ConnectedDatabaseTest;
+
     // Runs an open procedure while `drive` acts on the modal window of type Window it shows
     // (once it is active), then closes the window if it is still there; tells whether one was
     // shown at all.

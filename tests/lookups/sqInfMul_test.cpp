@@ -22,6 +22,8 @@ namespace {
 // codes.
 class ZoneLookupTest : public test::LookupTest {
 protected:
+    using LookupTest::LookupTest;
+
     void fillZones(int count)
     {
         std::string batch = "DELETE FROM SAZONA\n";
@@ -312,7 +314,12 @@ TEST_F(ZoneLookupTest, InformationOpensTheMasterFileOfTheRowOrNothing)
 
 namespace {
 
-TEST_F(ZoneLookupTest, ADatabaseErrorWhilePagingIsShownAndTheDialogStays)
+class ZoneLookupOnStandinTest : public ZoneLookupTest {
+protected:
+    ZoneLookupOnStandinTest() : ZoneLookupTest(test::TestDatabase::StandinOnly{"it stops the server"}) {}
+};
+
+TEST_F(ZoneLookupOnStandinTest, ADatabaseErrorWhilePagingIsShownAndTheDialogStays)
 {
     fillZones(20);
     TfmInfoZonas dialog(0, {});

@@ -32,6 +32,8 @@ TEST(AdditionalFieldStatements, ReadTheGroupsFieldsAndRowsOfATable)
               QStringLiteral("SELECT * FROM SAAGRUPOS WHERE ((CODTBL='SASERV') OR (CODTBL='SAPROD')) AND ESTRANS=0 ORDER BY NUMGRP"));
     EXPECT_EQ(groupRowsStatement(QStringLiteral("SACLIE_02"), QStringLiteral("CodClie"), QStringLiteral("O'H")),
               QStringLiteral("SELECT * FROM SACLIE_02 WHERE CodClie='O''H'"));
+    EXPECT_EQ(detailRowsStatement(QStringLiteral("SACLIE_02"), QStringLiteral("CodClie"), QStringLiteral("C001")),
+              QStringLiteral("SELECT * FROM SACLIE_02 WHERE CodClie='C001' ORDER BY NroUnico"));
     EXPECT_EQ(detailRowCondition(QStringLiteral("CodClie"), QStringLiteral("C001"), 7),
               QStringLiteral("(CodClie='C001') And (NroUnico=7)"));
 }

@@ -526,4 +526,40 @@ TEST_F(MasterFileFormTest, DetailRowsAreAddedModifiedAndDeletedByTheirNumber)
     EXPECT_TRUE(messages->shown.size() == 1 && messages->shown[0] == QStringLiteral("Confirme si desea eliminar éste registro"));
 }
 
+// The routes' table has no key, so the server returns its rows as they lie: the grid, which is
+// edited by its highlighted row, must show them in the order of their numbers all the same.
+TEST_F(MasterFileFormTest, DetailRowsKeepTheOrderOfTheirNumbersWhereverTheyLie)
+{
+    db.execute("SET IDENTITY_INSERT SAZONA_02 ON\n"
+               "INSERT INTO SAZONA_02 (NroUnico, CodZona, Ruta, Clientes) VALUES (7, 'Z01', 'Oeste', 1)\n"
+               "INSERT INTO SAZONA_02 (NroUnico, CodZona, Ruta, Clientes) VALUES (3, 'Z01', 'Este', 2)\n"
+               "INSERT INTO SAZONA_02 (NroUnico, CodZona, Ruta, Clientes) VALUES (5, 'Z01', 'Centro', 3)\n"
+               "SET IDENTITY_INSERT SAZONA_02 OFF");
+    auto form = openForm();
+    form->ModBtnClick();
+    selectPage(*form, QStringLiteral("Rutas"));
+    QueryGrid* grid = form->additionalFields().groupOfPage(3)->grid;
+    const auto routes = [&] {
+        QStringList shown;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            shown << grid->model()->index(row, 0).data().toString();
+        return shown;
+    };
+    EXPECT_EQ(routes(), QStringList({"Este", "Centro", "Oeste"}));
+
+    // The second row shown is the one modified, and stays second.
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(extraEdit(*form, QStringLiteral("Ruta"))->text(), QStringLiteral("Centro"));
+    form->grdBtnModClick();
+    type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Centro Sur"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(db.scalar("SELECT Ruta FROM SAZONA_02 WHERE NroUnico=5"), "Centro Sur");
+    EXPECT_EQ(routes(), QStringList({"Este", "Centro Sur", "Oeste"}));
+
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    form->grdBtnDelClick();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE NroUnico=7"), "0");
+    EXPECT_EQ(routes(), QStringList({"Este", "Centro Sur"}));
+}
+
 }  // namespace

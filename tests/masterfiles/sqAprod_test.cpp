@@ -350,6 +350,31 @@ TEST_F(ProductsFileTest, TaxRowsAreAddedWithTheTaxsKindAndModified)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SATAXPRD WHERE CodProd='P002'"), "1");
 }
 
+// On a table without a key the server returns the rows as they lie; the grids, edited by their
+// highlighted row, show them by code all the same.
+TEST_F(ProductsFileTest, TaxAndWithholdingRowsKeepTheOrderOfTheirCodesWhereverTheyLie)
+{
+    db.execute("DROP TABLE SATAXPRD\n"
+               "CREATE TABLE SATAXPRD (CodProd VARCHAR(15) NOT NULL, CodTaxs VARCHAR(5) NOT NULL, "
+               "Monto DECIMAL(28,4) NULL DEFAULT (0), EsPorct SMALLINT NULL DEFAULT (0))\n"
+               "INSERT INTO SATAXPRD (CodProd, CodTaxs, Monto, EsPorct) VALUES ('P004', 'RIVA', 75, 1)\n"
+               "INSERT INTO SATAXPRD (CodProd, CodTaxs, Monto, EsPorct) VALUES ('P004', 'IVA', 16, 1)\n"
+               "INSERT INTO SATAXPRD (CodProd, CodTaxs, Monto, EsPorct) VALUES ('P004', 'ISLR', 2, 1)\n"
+               "INSERT INTO SATAXPRD (CodProd, CodTaxs, Monto, EsPorct) VALUES ('P004', 'ILA', 1.20, 0)");
+    auto form = modify(QStringLiteral("P004"));
+    EXPECT_EQ(column(gridOf(form->pageRetentions()), 0), (std::vector<QString>{QStringLiteral("ISLR"), QStringLiteral("RIVA")}));
+    showPage(*form, form->pageTaxes());
+    QueryGrid* taxes = gridOf(form->pageTaxes());
+    ASSERT_EQ(column(taxes, 0), (std::vector<QString>{QStringLiteral("ILA"), QStringLiteral("IVA")}));
+
+    taxes->selectRow(1);
+    form->grdBtnModClick();
+    type(*form, form->edTaxAmount, QStringLiteral("12"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CAST(CAST(Monto AS INT) AS VARCHAR(9)) FROM SATAXPRD WHERE CodProd='P004' AND CodTaxs='IVA'"), "12");
+    EXPECT_EQ(column(taxes, 0), (std::vector<QString>{QStringLiteral("ILA"), QStringLiteral("IVA")}));
+}
+
 TEST_F(ProductsFileTest, BarCodesAreAddedButABlankOneIsNot)
 {
     auto form = modify(QStringLiteral("P002"));

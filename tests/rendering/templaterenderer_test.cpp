@@ -3,6 +3,7 @@
 #include "data/datamoduletest.h"
 #include "pdfreader.h"
 #include "rendering/templatestore.h"
+#include "support/servererror.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,7 @@ TEST_F(RenderTemplateTest, FailuresAreLoggedAndLeaveNoFile)
         TypedValues values;
         QString message;  // after "Error en crear archivo PDF "
         QString destination = QStringLiteral("PDF");
+        const char* serverSubject = nullptr;  // for the database's text: what any engine's names
     } cases[] = {
         {"missing template", {}, QStringLiteral("NoExiste"), QStringLiteral("00000101"), order, first,
          QStringLiteral("No existe la plantilla NoExiste")},
@@ -162,7 +164,8 @@ TEST_F(RenderTemplateTest, FailuresAreLoggedAndLeaveNoFile)
          {QStringLiteral("TipoFAc"), QStringLiteral("NumeroD=NumeroD OR 1")}, first,
          QStringLiteral("Campo de búsqueda no válido: NumeroD=NumeroD OR 1")},
         {"criterion field the view lacks", {}, QStringLiteral("PedidoAppMovil"), QStringLiteral("00000101"),
-         {QStringLiteral("TipoFAc"), QStringLiteral("NoSuchColumn")}, first, QStringLiteral("Invalid column name 'NoSuchColumn'.")},
+         {QStringLiteral("TipoFAc"), QStringLiteral("NoSuchColumn")}, first, QStringLiteral("Invalid column name 'NoSuchColumn'."),
+         QStringLiteral("PDF"), "NoSuchColumn"},
         {"price list without a number", {}, QStringLiteral("ListaDePrecios_vendedores"), QStringLiteral("01_x"), order,
          {TypedValue::text(QStringLiteral("LP")), TypedValue::text(QStringLiteral("01_x"))},
          QStringLiteral("'x' no es un número entero válido")},
@@ -187,7 +190,13 @@ TEST_F(RenderTemplateTest, FailuresAreLoggedAndLeaveNoFile)
         }
         render(c.name, c.number, c.fields, c.values, c.destination);
         ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
-        EXPECT_EQ(log[0].toStdString(), ("Error en crear archivo PDF " + c.message).toStdString());
+        const QString prefix = QStringLiteral("Error en crear archivo PDF ");
+        if (c.serverSubject) {
+            EXPECT_TRUE(log[0].startsWith(prefix)) << log[0].toStdString();
+            EXPECT_TRUE(test::isServerErrorText(log[0].mid(prefix.size()), c.message, QString::fromUtf8(c.serverSubject)));
+        } else {
+            EXPECT_EQ(log[0].toStdString(), (prefix + c.message).toStdString());
+        }
         EXPECT_EQ(QFile::exists(stale), plainName && c.destination != u"PDF");
         EXPECT_EQ(QDir(pdfFolder.path()).entryList(QDir::Files).size(), qsizetype(plainName && c.destination != u"PDF"));
         QFile::remove(stale);

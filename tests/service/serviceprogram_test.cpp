@@ -42,6 +42,9 @@ bool waitUntil(const std::function<bool()>& condition) {
 
 class ServiceProgram : public testing::Test {
 protected:
+    ServiceProgram() = default;
+    explicit ServiceProgram(TestDatabase::StandinOnly standinOnly) : database_(standinOnly) {}
+
     void TearDown() override {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
@@ -140,6 +143,14 @@ protected:
     QProcess process_;
 };
 
+// A real server cannot be stopped by a test, and counts a wrong password toward the login's lock-out.
+class ServiceProgramOnStandin : public ServiceProgram {
+protected:
+    ServiceProgramOnStandin()
+        : ServiceProgram(TestDatabase::StandinOnly{"it stops or kills the server, or logs in with a wrong password"}) {}
+    void SetUp() override { TRESVIA_SKIP_UNLESS_MADE(database_); }
+};
+
 TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
     writeSettings(settings());
     start();
@@ -180,8 +191,7 @@ TEST_F(ServiceProgram, ADrainEndsByItselfOnceNothingIsPending) {
     EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"), "1");
 }
 
-TEST_F(ServiceProgram, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
-    TRESVIA_SKIP_ON_REAL_SQLSERVER("a wrong password counts toward a real login's lock-out");
+TEST_F(ServiceProgramOnStandin, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
     writeSettings(settings("Wrong.Pass9"));
     start();
     expectEndedByTheDatabase({});
@@ -204,8 +214,7 @@ TEST_F(ServiceProgram, ARefusedConnectionAtStartUpNamesTheServerWhateverThePassw
     }
 }
 
-TEST_F(ServiceProgram, ADatabaseServerThatClosesTheLinkIsNamedAsALostConnection) {
-    TRESVIA_SKIP_ON_REAL_SQLSERVER("it stops the server");
+TEST_F(ServiceProgramOnStandin, ADatabaseServerThatClosesTheLinkIsNamedAsALostConnection) {
     writeSettings(settings());
     start();
     ASSERT_TRUE(waitForLog({"Empezo"}));
@@ -213,8 +222,7 @@ TEST_F(ServiceProgram, ADatabaseServerThatClosesTheLinkIsNamedAsALostConnection)
     expectEndedByALostConnection(database_.port());
 }
 
-TEST_F(ServiceProgram, AKilledDatabaseServerIsNamedAsALostConnection) {
-    TRESVIA_SKIP_ON_REAL_SQLSERVER("it starts a stand-in of its own");
+TEST_F(ServiceProgramOnStandin, AKilledDatabaseServerIsNamedAsALostConnection) {
     QProcess standin;
     standin.start(standinExecutable(), {"--port", "0", "--database", QString::fromStdString(database_.databaseFile()),
                                         "--user", TestDatabase::kUser, "--password", "e"});
@@ -229,8 +237,7 @@ TEST_F(ServiceProgram, AKilledDatabaseServerIsNamedAsALostConnection) {
     expectEndedByALostConnection(port);
 }
 
-TEST_F(ServiceProgram, APauseStopsThePollingUntilContinue) {
-    TRESVIA_SKIP_ON_REAL_SQLSERVER("it stops the server");
+TEST_F(ServiceProgramOnStandin, APauseStopsThePollingUntilContinue) {
     writeSettings(settings());
     start();
     ASSERT_TRUE(waitForLog({"Empezo"}));

@@ -13,7 +13,12 @@ namespace tresvia::test {
 
 class ConnectedDatabaseTest : public ::testing::Test {
 protected:
+    ConnectedDatabaseTest() = default;
+    // For tests that need the stand-in: on a real server they skip before anything is made.
+    explicit ConnectedDatabaseTest(TestDatabase::StandinOnly standinOnly) : db(standinOnly) {}
+
     void SetUp() override {
+        TRESVIA_SKIP_UNLESS_MADE(db);
         ASSERT_TRUE(programFolder_.isValid());
         setProgramFolder(programFolder_.path());
         InitContextDefaults();

@@ -1,6 +1,8 @@
 #include "support/testdatabase.h"
 
 #include "data/connection.h"
+#include "data/fmdatam.h"
+#include "support/databasedrop.h"
 #include "data/connectionstring.h"
 #include "data/query.h"
 #include "engine.h"
@@ -14,11 +16,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <charconv>
-#include <filesystem>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace tresvia::test {
@@ -81,30 +85,6 @@ std::string text(const standin::Value& value)
     return {};
 }
 
-std::optional<SqlServerUnderTest> readSqlServerUnderTest()
-{
-    const QString setting = qEnvironmentVariable("TRESVIA_TEST_SQLSERVER");
-    if (setting.isEmpty())
-        return std::nullopt;
-    // The password may hold ";": the user is the second field, the database the last.
-    const QStringList fields = setting.split(u';');
-    const QStringList address = fields.value(0).split(u',');
-    bool portOk = address.size() == 1;
-    const uint port = address.size() == 2 ? address[1].toUInt(&portOk) : 1433;
-    if (fields.size() < 4 || address[0].isEmpty() || !portOk || port == 0 || port > 65535 || fields.last().isEmpty())
-        throw std::runtime_error("TRESVIA_TEST_SQLSERVER must read host,port;user;password;database");
-    return SqlServerUnderTest{address[0], static_cast<std::uint16_t>(port), fields[1],
-                              fields.mid(2, fields.size() - 3).join(u';'), fields.last()};
-}
-
-QString adoString(const QString& server, const QString& user, const QString& password, const QString& database)
-{
-    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True; User ID=%1;Initial Catalog=%2;Password=%3;"
-                          "Data Source=%4;Use Procedure for Prepare=1;Auto Translate=True;"
-                          "Packet Size=4096;Use Encryption for Data=False;Tag with column collation when possible=False")
-        .arg(quoteAdoValue(user), quoteAdoValue(database), quoteAdoValue(password), quoteAdoValue(server));
-}
-
 void run(Connection& connection, const QString& sql)
 {
     Query query(connection);
@@ -122,26 +102,71 @@ QString freshDatabaseName(const QString& prefix)
 
 }  // namespace
 
+std::optional<SqlServerUnderTest> parseSqlServerUnderTest(const QString& setting)
+{
+    if (setting.isEmpty())
+        return std::nullopt;
+    // The password may hold ";": the user is the second field, the database the last.
+    const QStringList fields = setting.split(u';');
+    const QStringList address = fields.value(0).split(u',');
+    bool portOk = address.size() == 1;
+    const uint port = address.size() == 2 ? address[1].toUInt(&portOk) : 1433;
+    if (fields.size() < 4 || address[0].isEmpty() || !portOk || port == 0 || port > 65535 || fields.last().isEmpty())
+        throw std::runtime_error("TRESVIA_TEST_SQLSERVER must read host,port;user;password;database");
+    return SqlServerUnderTest{address[0], static_cast<std::uint16_t>(port), fields[1],
+                              fields.mid(2, fields.size() - 3).join(u';'), fields.last()};
+}
+
 const std::optional<SqlServerUnderTest>& sqlServerUnderTest()
 {
-    static const std::optional<SqlServerUnderTest> server = readSqlServerUnderTest();
+    static const std::optional<SqlServerUnderTest> server =
+        parseSqlServerUnderTest(qEnvironmentVariable("TRESVIA_TEST_SQLSERVER"));
     return server;
+}
+
+QString ServerLogin::address() const
+{
+    return QStringLiteral("%1,%2").arg(host).arg(port);
+}
+
+QString ServerLogin::adoConnectionString(const QString& database) const
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True; User ID=%1;Initial Catalog=%2;Password=%3;"
+                          "Data Source=%4;Use Procedure for Prepare=1;Auto Translate=True;"
+                          "Packet Size=4096;Use Encryption for Data=False;Tag with column collation when possible=False")
+        .arg(quoteAdoValue(user), quoteAdoValue(database), quoteAdoValue(password), quoteAdoValue(address()));
+}
+
+QString ServerLogin::odbcConnectionString(const QString& database) const
+{
+    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;UID={%3};PWD={%4};DATABASE=%5;"
+                          "TDS_Version=7.4;ClientCharset=UTF-8")
+        .arg(host)
+        .arg(port)
+        .arg(QString(user).replace(u'}', QStringLiteral("}}")), QString(password).replace(u'}', QStringLiteral("}}")),
+             database);
+}
+
+ServerLogin testServerLogin(std::uint16_t standinPort)
+{
+    if (const auto& real = sqlServerUnderTest())
+        return {real->host, real->port, real->user, real->password};
+    return {QStringLiteral("127.0.0.1"), standinPort, QString::fromLatin1(TestDatabase::kUser),
+            QString::fromLatin1(TestDatabase::kPassword)};
 }
 
 // The fixture scripts run on a database of the test's own, which goes when the test ends,
 // whatever the test did to it.
 void TestDatabase::createOnRealServer(const SqlServerUnderTest& server)
 {
-    port_ = server.port;
-    const QString address = QStringLiteral("%1,%2").arg(server.host).arg(server.port);
     Connection administration;
-    administration.setConnectionString(adoString(address, server.user, server.password, server.database));
+    administration.setConnectionString(login_.adoConnectionString(server.database));
     administration.open();
     const QString name = freshDatabaseName(server.database);
     run(administration, QStringLiteral("CREATE DATABASE [%1]").arg(name));
     realName_ = name;
     realSession_ = std::make_unique<Connection>();
-    realSession_->setConnectionString(adoString(address, server.user, server.password, name));
+    realSession_->setConnectionString(login_.adoConnectionString(name));
     realSession_->open();
     for (const fs::path& script : fixtureScripts()) {
         std::ifstream file(script, std::ios::binary);
@@ -163,23 +188,29 @@ void TestDatabase::dropOnRealServer()
     if (realName_.isEmpty())
         return;
     realSession_.reset();
-    const SqlServerUnderTest& server = *sqlServerUnderTest();
+    QString failure;
     try {
         Connection administration;
-        administration.setConnectionString(adoString(QStringLiteral("%1,%2").arg(server.host).arg(server.port),
-                                                     server.user, server.password, server.database));
+        administration.setConnectionString(login_.adoConnectionString(sqlServerUnderTest()->database));
         administration.open();
-        // The code under test may still hold a connection to it.
-        run(administration, QStringLiteral("ALTER DATABASE [%1] SET SINGLE_USER WITH ROLLBACK IMMEDIATE").arg(realName_));
-        run(administration, QStringLiteral("DROP DATABASE [%1]").arg(realName_));
+        DatabaseDropSteps steps;
+        steps.run = [&](const QString& statement) { run(administration, statement); };
+        // The shared connection is the code under test's; the test's own session is gone already.
+        steps.closeConnections = [] { fmDataM().SrvConnection.close(); };
+        steps.pause = [](int attempt) { std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt)); };
+        failure = dropTestDatabase(realName_, steps);
     } catch (const std::exception& error) {
-        ADD_FAILURE() << "the test database " << realName_.toStdString() << " was left on the server: " << error.what();
+        failure = QString::fromUtf8(error.what());
     }
+    if (!failure.isEmpty())
+        ADD_FAILURE() << "the test database " << realName_.toStdString() << " was left on the server: "
+                      << failure.toStdString();
 }
 
 TestDatabase::TestDatabase()
 {
     if (const auto& server = sqlServerUnderTest()) {
+        login_ = testServerLogin(server->port);
         try {
             createOnRealServer(*server);
         } catch (...) {
@@ -188,6 +219,21 @@ TestDatabase::TestDatabase()
         }
         return;
     }
+    makeOnStandin();
+}
+
+TestDatabase::TestDatabase(StandinOnly standinOnly)
+{
+    if (onRealSqlServer()) {
+        login_ = testServerLogin(sqlServerUnderTest()->port);
+        notMadeReason_ = standinOnly.reason;
+        return;
+    }
+    makeOnStandin();
+}
+
+void TestDatabase::makeOnStandin()
+{
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder for the test database");
     file_ = (fs::path(dir_.path().toStdString()) / "erp.db").string();
@@ -198,48 +244,26 @@ TestDatabase::TestDatabase()
     options.user = kUser;
     options.password = kPassword;
     server_ = std::make_unique<standin::Server>(options);
-    port_ = server_->port();
+    login_ = testServerLogin(server_->port());
 }
 
 TestDatabase::~TestDatabase() { dropOnRealServer(); }
 
-QString TestDatabase::server() const
-{
-    const auto& real = sqlServerUnderTest();
-    return QStringLiteral("%1,%2").arg(real ? real->host : QStringLiteral("127.0.0.1")).arg(port_);
-}
-
-QString TestDatabase::user() const
-{
-    const auto& real = sqlServerUnderTest();
-    return real ? real->user : QString::fromLatin1(kUser);
-}
-
-QString TestDatabase::password() const
-{
-    const auto& real = sqlServerUnderTest();
-    return real ? real->password : QString::fromLatin1(kPassword);
-}
-
 QString TestDatabase::databaseName() const
 {
-    return realSession_ ? realName_ : QString::fromStdString(database_->name());
+    if (database_)
+        return QString::fromStdString(database_->name());
+    return realName_;
 }
 
 QString TestDatabase::adoConnectionString() const
 {
-    return adoString(server(), user(), password(), databaseName());
+    return login_.adoConnectionString(databaseName());
 }
 
 QString TestDatabase::odbcConnectionString() const
 {
-    const auto& real = sqlServerUnderTest();
-    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;UID={%3};PWD={%4};DATABASE=%5;"
-                          "TDS_Version=7.4;ClientCharset=UTF-8")
-        .arg(real ? real->host : QStringLiteral("127.0.0.1"))
-        .arg(port_)
-        .arg(QString(user()).replace(u'}', QStringLiteral("}}")), QString(password()).replace(u'}', QStringLiteral("}}")),
-             databaseName());
+    return login_.odbcConnectionString(databaseName());
 }
 
 standin::BatchOutcome TestDatabase::execute(const std::string& batch)
@@ -252,6 +276,8 @@ standin::BatchOutcome TestDatabase::execute(const std::string& batch)
         }
         return {};
     }
+    if (!database_)
+        throw std::logic_error(std::string("no test database was made: the test needs the stand-in: ") + notMadeReason_);
     if (!session_)
         session_ = std::make_unique<standin::Session>(*database_);
     standin::BatchOutcome outcome = session_->execute(batch);
@@ -285,7 +311,7 @@ std::string TestDatabase::scalar(const std::string& query)
 
 void TestDatabase::stopServer()
 {
-    if (realSession_)
+    if (!database_)
         throw std::logic_error("a real SQL Server cannot be stopped by a test");
     server_.reset();
 }

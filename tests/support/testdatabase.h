@@ -37,6 +37,7 @@ struct SqlServerUnderTest {
 // Empty when the variable is not set: the tests then use the stand-in. Throws when it is set
 // but cannot be read, rather than testing somewhere else than the tester meant.
 const std::optional<SqlServerUnderTest>& sqlServerUnderTest();
+std::optional<SqlServerUnderTest> parseSqlServerUnderTest(const QString& setting);
 inline bool onRealSqlServer() { return sqlServerUnderTest().has_value(); }
 
 // For a test that relies on what only the stand-in offers (stopping the server, its file).
@@ -44,25 +45,51 @@ inline bool onRealSqlServer() { return sqlServerUnderTest().has_value(); }
     if (::tresvia::test::onRealSqlServer())                                    \
     GTEST_SKIP() << "needs the SQL Server stand-in: " << (reason)
 
+// Where the code under test logs in: the real server's login when one is named, else the
+// stand-in's. Every helper that hands out a server, user or password takes it from here.
+struct ServerLogin {
+    QString host;
+    std::uint16_t port = 0;
+    QString user;
+    QString password;
+
+    QString address() const;  // "host,port", as CONTROL.INI's SERVER
+    // The connection string the service builds from its configuration.
+    QString adoConnectionString(const QString& database) const;
+    QString odbcConnectionString(const QString& database) const;
+};
+ServerLogin testServerLogin(std::uint16_t standinPort);
+
 class TestDatabase {
 public:
+    // The stand-in's own login; tests that talk to a database take theirs from user() and
+    // password(), so that a real server never sees these.
     static constexpr char kUser[] = "sa";
     static constexpr char kPassword[] = "Stand-in.Pass1";
 
+    // For a fixture whose tests need the stand-in, with the reason: on a real server nothing is
+    // made, so that the fixture skips (TRESVIA_SKIP_UNLESS_MADE) before the server sees anything.
+    struct StandinOnly {
+        const char* reason;
+    };
+
     // Throws when the fixture scripts fail or the server cannot start.
     TestDatabase();
+    explicit TestDatabase(StandinOnly standinOnly);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     // Where the code under test finds the database, as CONTROL.INI's SERVER, USER and PASS.
-    QString server() const;  // "host,port"
-    QString user() const;
-    QString password() const;
-    std::uint16_t port() const { return port_; }
+    QString server() const { return login_.address(); }
+    QString user() const { return login_.user; }
+    QString password() const { return login_.password; }
+    std::uint16_t port() const { return login_.port; }
     // The stand-in's database file; stand-in only.
     std::string databaseFile() const { return file_; }
     QString databaseName() const;
+    // Set when nothing was made because the test needs the stand-in: why.
+    const char* notMadeReason() const { return notMadeReason_; }
 
     // The connection string the service builds from its configuration, pointing here.
     QString adoConnectionString() const;
@@ -80,8 +107,11 @@ public:
 
 private:
     void createOnRealServer(const SqlServerUnderTest& server);
+    void makeOnStandin();
     void dropOnRealServer();
 
+    ServerLogin login_;
+    const char* notMadeReason_ = nullptr;
     QString realName_;                          // the fresh database on a real server
     std::unique_ptr<Connection> realSession_;  // on it, for execute() and scalar()
     QTemporaryDir dir_;
@@ -89,8 +119,12 @@ private:
     std::unique_ptr<standin::Database> database_;
     std::unique_ptr<standin::Server> server_;
     std::unique_ptr<standin::Session> session_;
-    std::uint16_t port_ = 0;
 };
+
+// In the SetUp of a fixture made with StandinOnly, before anything touches its database.
+#define TRESVIA_SKIP_UNLESS_MADE(database)                                      \
+    if (const char* notMadeReason = (database).notMadeReason())                \
+    GTEST_SKIP() << "needs the SQL Server stand-in: " << notMadeReason
 
 // The stand-in as a program, for tests that start it themselves.
 QString standinExecutable();
