@@ -27,6 +27,10 @@ DeskCommandLine parseDeskCommandLine(const QStringList& arguments)
             commandLine.userCode = valueOf(i).trimmed().toUpper();
         else if (argument == u"--screenshot")
             commandLine.screenshotFolder = valueOf(i);
+        else if (argument == u"--set-password")
+            commandLine.passwordUserCode = valueOf(i).trimmed().toUpper();
+        else if (argument == u"--add-column")
+            commandLine.addColumn = true;
         else if (argument == u"--help" || argument == u"-h")
             commandLine.help = true;
         else
@@ -36,9 +40,19 @@ DeskCommandLine parseDeskCommandLine(const QStringList& arguments)
         throw Error(QStringLiteral("Use --ini o --connection, no ambas"));
     if (!commandLine.odbcDriver.isEmpty() && commandLine.connection.isEmpty())
         throw Error(QStringLiteral("--odbc-driver acompaña a --connection; con --ini el controlador es ODBC_DRIVER"));
+    if (!commandLine.passwordUserCode.isEmpty() && (!commandLine.userCode.isEmpty() || !commandLine.screenshotFolder.isEmpty()))
+        throw Error(QStringLiteral("--set-password no se combina con --user ni con --screenshot"));
+    if (commandLine.addColumn && commandLine.passwordUserCode.isEmpty())
+        throw Error(QStringLiteral("--add-column acompaña a --set-password"));
     if (commandLine.iniPath.isEmpty() && commandLine.connection.isEmpty())
         commandLine.iniPath = QDir(defaultBaseFolder()).filePath(QStringLiteral("CONTROL.INI"));
     return commandLine;
+}
+
+bool asksToSetPassword(const QStringList& arguments)
+{
+    // --add-column belongs to it: alone, it is a mistake to report without a display too.
+    return arguments.contains(QStringLiteral("--set-password")) || arguments.contains(QStringLiteral("--add-column"));
 }
 
 QString deskUsage()
@@ -46,12 +60,18 @@ QString deskUsage()
     return QStringLiteral(
         "uso: tresvia-desk [--ini RUTA/CONTROL.INI | --connection CADENA-ADO [--odbc-driver NOMBRE]]\n"
         "                  [--user CODIGO] [--screenshot CARPETA]\n"
+        "       tresvia-desk [--ini ... | --connection ...] --set-password CODIGO [--add-column]\n"
         "  --ini         la configuración del servicio (por omisión %1)\n"
         "  --connection  cadena de conexión ADO sin Password; la clave llega como credencial PASS\n"
         "                o se pregunta\n"
         "  --user        entra como ese usuario; la clave llega como credencial CLAVE_USUARIO o se\n"
         "                pregunta\n"
-        "  --screenshot  guarda una imagen de cada formulario en la carpeta y termina\n")
+        "  --screenshot  guarda una imagen de cada formulario en la carpeta y termina\n"
+        "  --set-password\n"
+        "                da al usuario una clave nueva, escrita dos veces en la terminal (sin que\n"
+        "                se vea) o entregada como credencial CLAVE_NUEVA, y termina; no necesita\n"
+        "                pantalla\n"
+        "  --add-column  con --set-password: agrega antes la columna SSUSRS.ClaveHash si falta\n")
         .arg(QDir(defaultBaseFolder()).filePath(QStringLiteral("CONTROL.INI")));
 }
 

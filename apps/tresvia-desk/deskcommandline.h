@@ -18,11 +18,18 @@ struct DeskCommandLine {
     QString userCode;
     // Save a picture of every form into this folder and end.
     QString screenshotFolder;
+    // Give this user a new password and end (passwordcommand.h); with addColumn, SSUSRS first
+    // gets the ClaveHash column when it lacks it.
+    QString passwordUserCode;
+    bool addColumn = false;
     bool help = false;
 };
 
 // Throws Error naming what is wrong.
 DeskCommandLine parseDeskCommandLine(const QStringList& arguments);
+// Whether the arguments ask for --set-password (or its --add-column), which runs without a
+// display: the program tells it apart before any window system is asked for.
+bool asksToSetPassword(const QStringList& arguments);
 QString deskUsage();
 
 }  // namespace tresvia

@@ -14,6 +14,8 @@
 #include "ui/screenfacts.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace tresvia {
 
@@ -38,14 +40,23 @@ std::optional<QString> commandLinePassword(const DeskStart& start)
     return start.askSecret(QStringLiteral("Clave de acceso de %1: ").arg(start.commandLine.userCode));
 }
 
+// The wait after many failed sign-ins keeps the windows painted: the event loop runs meanwhile.
+void waitWithEventsRunning(std::chrono::milliseconds wait)
+{
+    QEventLoop loop;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 enum class SignInOutcome { SignedIn, Cancelled, Failed };
 
 SignInOutcome signIn(const DeskStart& start)
 {
+    SignInAttempts attempts(start.warn, waitWithEventsRunning);
     const QString& userCode = start.commandLine.userCode;
     if (!userCode.isEmpty()) {
         if (const std::optional<QString> password = commandLinePassword(start)) {
-            if (const std::optional<QString> failure = SignIn(userCode, *password)) {
+            if (const std::optional<QString> failure = SignIn(userCode, *password, attempts)) {
                 // Nobody is there to try again in a scripted run: say why and end.
                 ShowLibraryMessage(QStringLiteral("No se pudo iniciar la sesión de %1: %2").arg(userCode, *failure),
                                    MessageBoxFlags::IconError);
@@ -54,7 +65,7 @@ SignInOutcome signIn(const DeskStart& start)
             return SignInOutcome::SignedIn;
         }
     }
-    SignInDialog dialog(userCode);
+    SignInDialog dialog(attempts, userCode);
     return dialog.exec() == QDialog::Accepted ? SignInOutcome::SignedIn : SignInOutcome::Cancelled;
 }
 

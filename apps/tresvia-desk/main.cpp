@@ -2,11 +2,13 @@
 // files), on the ERP database the service uses.
 #include "context/librarymessage.h"
 #include "deskprogram.h"
+#include "passwordcommand.h"
 #include "platform/error.h"
 #include "platform/secretprompt.h"
 #include "ui/desktoppresenters.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <cstdio>
 
 using namespace tresvia;
@@ -18,10 +20,36 @@ void printError(const QString& text)
     std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
 }
 
+// --set-password on a server without a display: no application object, as the service's queue
+// commands run.
+int setPassword(const QStringList& arguments)
+{
+    DeskCommandLine commandLine;
+    try {
+        commandLine = parseDeskCommandLine(arguments);
+    } catch (const Error& error) {
+        printError(error.message() + u'\n' + deskUsage());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(deskUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runPasswordCommand(commandLine, readSecret, out, err);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (asksToSetPassword(rawArguments))
+        return setPassword(rawArguments);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tresvia"));
     QStringList arguments = QApplication::arguments();

@@ -102,7 +102,8 @@ QStringList takeScreenshots(DeskWindow& window, const QString& folder)
 {
     Tour tour(folder);
     {
-        SignInDialog signIn(contextGlobals().currentUserCode);
+        SignInAttempts noAttempts({});  // the picture signs nobody in
+        SignInDialog signIn(noAttempts, contextGlobals().currentUserCode);
         signIn.show();
         settle();
         tour.save(&signIn, QStringLiteral("inicio-sesion"));

@@ -11,16 +11,26 @@ namespace tresvia {
 
 QString WrongCredentialsMessage()
 {
-    return QStringLiteral("Código o clave de acceso incorrectos.");
+    return QStringLiteral("Usuario o clave incorrectos");
 }
 
-std::optional<QString> SignIn(const QString& userCode, const QString& password)
+std::optional<QString> SignIn(const QString& userCode, const QString& password, SignInAttempts& attempts)
 {
     try {
-        const std::optional<IdentifiedUser> user = IdentifyUser(userCode, password);
-        if (!user)
+        attempts.waitBeforeChecking(userCode);
+        const CredentialCheck check = CheckCredentials(userCode, password);
+        if (check.storedHashProblem) {
+            const QString code = userCode.trimmed().toUpper();
+            attempts.log(QStringLiteral("SSUSRS.ClaveHash del usuario %1 no sirve (%2): cuenta como un usuario sin "
+                                        "clave; tresvia-desk --set-password %1 le da una nueva")
+                             .arg(code, *check.storedHashProblem));
+        }
+        if (!check.user) {
+            attempts.failed(userCode);
             return WrongCredentialsMessage();
-        QString code = user->userCode.trimmed();
+        }
+        attempts.succeeded(userCode);
+        QString code = check.user->userCode.trimmed();
         if (!LoadUserProfile(code))
             return WrongCredentialsMessage();  // the row went away between the two reads
         // The forms ask the memory, never the store: it is prepared for this user before any opens.

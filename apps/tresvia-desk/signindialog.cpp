@@ -12,7 +12,8 @@
 
 namespace tresvia {
 
-SignInDialog::SignInDialog(const QString& userCode, const QString& reason, QWidget* parent) : QDialog(parent)
+SignInDialog::SignInDialog(SignInAttempts& attempts, const QString& userCode, const QString& reason, QWidget* parent)
+    : QDialog(parent), attempts_(attempts)
 {
     setWindowTitle(QStringLiteral("Tresvia - Inicio de sesión"));
     auto* heading = new QLabel(QStringLiteral("Identifíquese con su código de usuario y su clave de acceso."), this);
@@ -39,14 +40,25 @@ SignInDialog::SignInDialog(const QString& userCode, const QString& reason, QWidg
     (userCode.isEmpty() ? fields_.userCode : fields_.password)->setFocus();
 }
 
+void SignInDialog::reject()
+{
+    if (!checking_)
+        QDialog::reject();
+}
+
 void SignInDialog::signIn()
 {
-    if (!CredentialsEntered(fields_))
+    if (checking_ || !CredentialsEntered(fields_))
         return;
     std::optional<QString> failure;
     {
+        // A wait after many failures runs the event loop: the boxes take no second attempt meanwhile.
         WaitCursor waiting;
-        failure = SignIn(fields_.userCode->text(), fields_.password->text());
+        checking_ = true;
+        setEnabled(false);
+        failure = SignIn(fields_.userCode->text(), fields_.password->text(), attempts_);
+        setEnabled(true);
+        checking_ = false;
     }
     fields_.password->clear();  // nothing of the password outlives the attempt
     if (!failure) {

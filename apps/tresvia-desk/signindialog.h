@@ -2,6 +2,7 @@
 // signs in or gives up.
 #pragma once
 
+#include "context/signinattempts.h"
 #include "ui/credentialfields.h"
 
 #include <QDialog>
@@ -12,8 +13,13 @@ class SignInDialog : public QDialog {
     Q_OBJECT
 public:
     // `userCode` fills the code box (the password box then takes the focus); `reason` is shown
-    // as the notice, for a sign-in that already failed before the dialog opened.
-    explicit SignInDialog(const QString& userCode = {}, const QString& reason = {}, QWidget* parent = nullptr);
+    // as the notice, for a sign-in that already failed before the dialog opened. `attempts`
+    // counts the failures, and outlives the dialog.
+    explicit SignInDialog(SignInAttempts& attempts, const QString& userCode = {}, const QString& reason = {},
+                          QWidget* parent = nullptr);
+
+    // While an attempt is checked (and perhaps waits) the dialog stays as it is.
+    void reject() override;
 
     QLineEdit* userCodeEdit() const { return fields_.userCode; }
     QLineEdit* passwordEdit() const { return fields_.password; }
@@ -23,7 +29,9 @@ public:
 private:
     void signIn();
 
+    SignInAttempts& attempts_;
     CredentialFields fields_{};
+    bool checking_ = false;
 };
 
 }  // namespace tresvia

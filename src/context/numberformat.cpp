@@ -1,18 +1,28 @@
 #include "context/numberformat.h"
 
+#include "platform/decimalrounding.h"
+
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 namespace tresvia {
 namespace {
 
-// Fixed-point text in the default locale. A value that rounds to zero is written without a
-// minus sign: "-0.00" on a report or in a form would read as a debt of nothing.
+// Fixed-point text in the default locale, from the value's decimal digits (so 1.005 shows as
+// 1.01, and a figure longer than a double's 15 digits shows no binary noise). A value that rounds
+// to zero is written without a minus sign: "-0.00" on a report or in a form would read as a debt
+// of nothing.
 QString fixed(double value, int decimals, bool grouped) {
     QLocale locale;
-    locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
-    if (QString::number(value, 'f', decimals).toDouble() == 0.0) value = 0.0;
-    return locale.toString(value, 'f', decimals);
+    if (!std::isfinite(value)) return locale.toString(value, 'f', decimals);
+    const DecimalDigits digits = roundedDigits(value, decimals);
+    QString text = digits.integer.isEmpty() ? QStringLiteral("0") : digits.integer;
+    if (grouped)
+        for (qsizetype at = text.size() - 3; at > 0; at -= 3) text.insert(at, locale.groupSeparator());
+    if (digits.negative) text.prepend(locale.negativeSign());
+    if (decimals > 0) text += locale.decimalPoint() + digits.fraction;
+    return text;
 }
 
 }  // namespace
@@ -45,11 +55,12 @@ double Round2(double value) {
     return RoundDecimals(true, value);
 }
 
-// The text is only a means of rounding, so it is written and read in the C locale.
 double RoundDecimals(bool round, double value) {
-    if (round) return QString::number(value, 'f', 2).toDouble();
-    const QString text = QString::number(value, 'f', 3);
-    return text.left(text.indexOf(QLatin1Char('.')) + 3).toDouble();
+    if (round) return roundToDecimals(value, 2);
+    if (!std::isfinite(value)) return value;
+    DecimalDigits digits = roundedDigits(value, 3);
+    digits.fraction.chop(1);
+    return digits.toDouble();
 }
 
 double SafeRatio(double divisor, double dividend) {

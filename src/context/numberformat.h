@@ -1,5 +1,7 @@
 // Number formatting, rounding and tolerant reading. Separators follow the default locale at the
-// time of the call (QLocale(), the system locale unless the program sets another).
+// time of the call (QLocale(), the system locale unless the program sets another). Every routine
+// here rounds half away from zero on the decimal value (platform/decimalrounding.h): 1.005 is
+// 1.01 and -2.675 is -2.68, in a text as in a number.
 #pragma once
 
 #include <QString>

@@ -82,12 +82,13 @@ Parameter RecallParameter(int module, int parameter) {
         Parameter result;
         const auto on = [&line](int n) { return field(line, n) == QLatin1String("1"); };
         result.switches = {on(3), on(5), on(4)};
-        // The values run up to the next header; a module header ends them too, so the next
-        // module's lines never become values of this parameter.
+        // The values run up to the next line beginning with "P", whatever follows the letter;
+        // a module header ends them too, so the next module's lines never become values of
+        // this parameter.
         int entry = 1;
         for (++index; index < lines->size() && ParameterValues::isEntry(entry); ++index) {
             const QString& valueLine = lines->at(index);
-            if (isParameterHeader(valueLine) || isModuleHeader(valueLine)) break;
+            if (valueLine.startsWith(QLatin1Char('P')) || isModuleHeader(valueLine)) break;
             result.values[entry++] = readValue(valueLine);
         }
         return result;

@@ -9,7 +9,7 @@
 //   "P" + separator   parameter header: P þ parameter þ active þ requires key þ enabled ("1" = true)
 //   any other line    value: free þ kind (1 integer, 2 text, 3 decimal) þ value
 // Within a module the parameter headers come in ascending number, each followed by its values
-// for entries 1, 2, 3 and so on.
+// for entries 1, 2, 3 and so on, up to the next line that begins with "P" (so no value line may).
 #pragma once
 
 #include "context/parametervalues.h"

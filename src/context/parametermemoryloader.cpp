@@ -8,6 +8,8 @@
 #include "data/query.h"
 #include "data/sqlliterals.h"
 
+#include <QLocale>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -42,9 +44,9 @@ QString valueText(const ParameterValue& value) {
         // a þ comes back trimmed or cut, a limit of the format itself.
         return value.textValue;
     case ParameterKind::Decimal:
-        // Plain digits and a point, which the memory's tolerant reader takes back unchanged;
-        // four decimals are all that FData keeps.
-        return QString::number(value.decimalValue, 'f', 4);
+        // Plain digits and a point, as many as it takes for the memory's tolerant reader to
+        // give back the very double LoadParameter read, whatever scale the column has.
+        return QString::number(value.decimalValue, 'f', QLocale::FloatingPointShortest);
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <variant>
 
 namespace tresvia {
 
@@ -17,6 +18,14 @@ namespace {
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kSaltLength = 16;
 constexpr int kKeyLength = 32;
+constexpr int kMinimumIterations = 10000;
+constexpr int kMaximumIterations = 10000000;
+
+// Stands in for the hash of a user who has none (or none that can be used): deriving against it
+// costs what a real check costs, and nothing matches it, as its key is no password's.
+const QString kStandInHash = QStringLiteral("pbkdf2-sha256$%1$YJTIUDYwRj71PwMs+vLpaA==$"
+                                            "sjCCDFQxWt/lQdhKQfKD3b08sEjRX0RfSf4uDscpCG4=")
+                                 .arg(kCredentialIterations);
 
 struct StoredHash {
     int iterations = 0;
@@ -24,19 +33,27 @@ struct StoredHash {
     QByteArray key;
 };
 
-std::optional<StoredHash> parseHash(const QString& stored) {
+// The hash's parts, or why it cannot be used.
+std::variant<StoredHash, QString> parseHash(const QString& stored) {
     const QStringList parts = stored.trimmed().split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme) return std::nullopt;
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return QStringLiteral("no tiene la forma pbkdf2-sha256$iteraciones$sal$clave");
     bool ok = false;
     StoredHash hash;
     hash.iterations = parts[1].toInt(&ok);
+    if (!ok || hash.iterations < kMinimumIterations || hash.iterations > kMaximumIterations)
+        return QStringLiteral("su número de iteraciones (%1) no está entre %2 y %3")
+            .arg(parts[1])
+            .arg(kMinimumIterations)
+            .arg(kMaximumIterations);
     const auto decode = [](const QString& text) {
         return QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     };
     const auto salt = decode(parts[2]);
     const auto key = decode(parts[3]);
-    if (!ok || hash.iterations < 1 || !salt || !key || salt.decoded.isEmpty() || key.decoded.isEmpty())
-        return std::nullopt;
+    if (!salt || salt.decoded.isEmpty()) return QStringLiteral("su sal no es base64 o está vacía");
+    if (!key || key.decoded.size() != kKeyLength)
+        return QStringLiteral("su clave derivada no es de %1 bytes en base64").arg(kKeyLength);
     hash.salt = salt.decoded;
     hash.key = key.decoded;
     return hash;
@@ -90,28 +107,42 @@ QString CredentialHash(const QString& password, int iterations) {
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
 }
 
-bool CredentialMatches(const QString& password, const QString& storedHash) {
-    const std::optional<StoredHash> stored = parseHash(storedHash);
-    if (!stored) return false;
-    const QByteArray key = pbkdf2Sha256(passwordBytes(password), stored->salt, stored->iterations,
-                                        static_cast<int>(stored->key.size()));
-    return equalInConstantTime(key, stored->key);
+std::optional<QString> CredentialHashProblem(const QString& storedHash) {
+    if (storedHash.trimmed().isEmpty()) return std::nullopt;
+    const auto parsed = parseHash(storedHash);
+    if (const auto* problem = std::get_if<QString>(&parsed)) return *problem;
+    return std::nullopt;
 }
 
-std::optional<IdentifiedUser> IdentifyUser(const QString& userCode, const QString& password) {
-    const QString code = userCode.trimmed().toUpper();
-    if (code.isEmpty()) return std::nullopt;
+bool CredentialMatches(const QString& password, const QString& storedHash, const KeyDerivation& derive) {
+    auto parsed = parseHash(storedHash);
+    const bool usable = std::holds_alternative<StoredHash>(parsed);
+    if (!usable) parsed = parseHash(kStandInHash);
+    const StoredHash& stored = std::get<StoredHash>(parsed);
+    const QByteArray key = derive(passwordBytes(password), stored.salt, stored.iterations, kKeyLength);
+    return equalInConstantTime(key, stored.key) && usable;
+}
+
+CredentialCheck CheckCredentials(const QString& userCode, const QString& password, const KeyDerivation& derive) {
     Query query(fmDataM().SrvConnection);
     query.setSql(QStringLiteral("Select CodUsua, SData1, SData2, SData3, ClaveHash from SSUSRS Where ") +
-                 EqualityConditions({QStringLiteral("CodUsua")}, {TypedValue::text(code)}));
+                 EqualityConditions({QStringLiteral("CodUsua")}, {TypedValue::text(userCode.trimmed().toUpper())}));
     query.open();
-    if (query.isEmpty()) return std::nullopt;
-    if (!CredentialMatches(password, query.field(QStringLiteral("ClaveHash")).asString())) return std::nullopt;
+    CredentialCheck check;
+    // Without a row the stand-in hash is checked instead, so an unknown code costs what a known one does.
+    const QString stored = query.isEmpty() ? QString() : query.field(QStringLiteral("ClaveHash")).asString();
+    if (!query.isEmpty()) check.storedHashProblem = CredentialHashProblem(stored);
+    if (!CredentialMatches(password, stored, derive)) return check;
 
     UserProfile profile;
     for (int i = 0; i < 3; ++i) profile.securityTexts[i] = query.field(QStringLiteral("SData%1").arg(i + 1)).asString();
     DecodeSecurityTexts(profile);
-    return IdentifiedUser{query.field(QStringLiteral("CodUsua")).asString(), profile.level};
+    check.user = IdentifiedUser{query.field(QStringLiteral("CodUsua")).asString(), profile.level};
+    return check;
+}
+
+std::optional<IdentifiedUser> IdentifyUser(const QString& userCode, const QString& password) {
+    return CheckCredentials(userCode, password).user;
 }
 
 }  // namespace tresvia

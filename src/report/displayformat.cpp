@@ -1,5 +1,7 @@
 #include "report/displayformat.h"
 
+#include "platform/decimalrounding.h"
+
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
@@ -27,63 +29,6 @@ QStringList maskSections(const QString& mask)
         sections.last().append(c);
     }
     return sections;
-}
-
-// A value's decimal digits rounded half away from zero at a given number of decimals, taken
-// from its 15 significant digits, as the ERP's formatting routines do.
-struct RoundedDigits {
-    QString integer;   // without leading zeros; empty for zero
-    QString fraction;  // exactly the requested number of digits
-    bool isZero() const
-    {
-        auto zero = [](const QString& s) { return std::all_of(s.begin(), s.end(), [](QChar c) { return c == u'0'; }); };
-        return integer.isEmpty() && zero(fraction);
-    }
-};
-
-RoundedDigits roundDigits(double magnitude, int decimals)
-{
-    const QString scientific = QString::number(magnitude, 'e', 14);  // d.dddddddddddddde±XX
-    const qsizetype e = scientific.indexOf(u'e');
-    QString digits = scientific.left(e).remove(u'.');
-    int pointPos = scientific.mid(e + 1).toInt() + 1;  // digits before the decimal point
-    if (magnitude == 0.0)
-        pointPos = 1;
-
-    const int keep = pointPos + decimals;
-    if (keep < 0) {
-        digits.clear();
-    } else if (keep < digits.size()) {
-        const bool up = digits.at(keep) >= u'5';
-        digits.truncate(keep);
-        if (up) {
-            int i = keep - 1;
-            while (i >= 0 && digits.at(i) == u'9')
-                digits[i--] = u'0';
-            if (i >= 0) {
-                digits[i] = QChar(digits.at(i).unicode() + 1);
-            } else {
-                digits.prepend(u'1');
-                ++pointPos;
-            }
-        }
-    }
-    // Place the digits around the decimal point, padding with zeros on either side.
-    if (pointPos < 0) {
-        digits.prepend(QString(-pointPos, u'0'));
-        pointPos = 0;
-    }
-    if (digits.size() < pointPos + decimals)
-        digits.append(QString(pointPos + decimals - digits.size(), u'0'));
-
-    RoundedDigits result;
-    result.integer = digits.left(pointPos);
-    result.fraction = digits.mid(pointPos, decimals);
-    qsizetype firstNonZero = 0;
-    while (firstNonZero < result.integer.size() && result.integer.at(firstNonZero) == u'0')
-        ++firstNonZero;
-    result.integer.remove(0, firstNonZero);
-    return result;
 }
 
 struct NumberSection {
@@ -136,7 +81,7 @@ NumberSection parseNumberSection(const QString& text)
     return section;
 }
 
-QString applyNumberSection(const NumberSection& section, const RoundedDigits& digits, const QLocale& locale)
+QString applyNumberSection(const NumberSection& section, const DecimalDigits& digits, const QLocale& locale)
 {
     QString integer = digits.integer;
     if (integer.size() < section.minimumIntegerDigits)
@@ -245,11 +190,11 @@ QString formatNumber(const QString& mask, double value, const QLocale& locale)
     const bool negative = value < 0;
     const bool ownNegative = negative && sections.size() > 1 && !sections.at(1).isEmpty();
     const NumberSection& section = parsed.numbers.at(ownNegative ? 1 : 0);
-    const RoundedDigits digits = roundDigits(std::fabs(value), section.maximumDecimals);
+    const DecimalDigits digits = roundedDigits(std::fabs(value), section.maximumDecimals);
     if (digits.isZero()) {
         const bool ownZero = sections.size() > 2 && !sections.at(2).isEmpty();
         const NumberSection& zero = parsed.numbers.at(ownZero ? 2 : 0);
-        return applyNumberSection(zero, roundDigits(0.0, zero.maximumDecimals), locale);
+        return applyNumberSection(zero, roundedDigits(0.0, zero.maximumDecimals), locale);
     }
     const QString text = applyNumberSection(section, digits, locale);
     return negative && !ownNegative ? u'-' + text : text;

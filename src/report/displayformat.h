@@ -12,9 +12,10 @@ namespace tresvia {
 // Number masks: '0' a digit, '#' an optional digit, the first '.' the decimal separator, any ','
 // left of it asks for thousands separators, text in quotes and every other character literal.
 // Up to three sections split by ';': positive, negative, zero; an empty section falls back to
-// the positive one, a negative section carries its own sign. Values are rounded half away from
-// zero on their 15 significant digits, so 1.005 shows as 1.01, and a value that rounds to zero
-// never shows as "-0.00". An empty mask gives the general form with 15 significant digits.
+// the positive one, a negative section carries its own sign. Values are rounded as the forms
+// round them (platform/decimalrounding.h): half away from zero on their 15 significant digits,
+// so 1.005 shows as 1.01, and a value that rounds to zero never shows as "-0.00". An empty mask
+// gives the general form with 15 significant digits.
 QString formatNumber(const QString& mask, double value, const QLocale& locale = QLocale());
 
 // Date masks: d dd ddd dddd, m mm mmm mmmm (minutes right after an hour), yy yyyy, h hh, n nn,

@@ -1,5 +1,6 @@
 #include "ui/credentialfields.h"
 
+#include "context/useridentification.h"
 #include "ui/uppercaseedit.h"
 
 #include <QDialog>
@@ -8,13 +9,6 @@
 #include <QPushButton>
 
 namespace tresvia {
-
-namespace {
-
-// The ERP's password boxes hold at most 15 characters.
-constexpr int kPasswordLength = 15;
-
-}  // namespace
 
 CredentialFields CreateCredentialFields(QDialog* dialog, const QString& userCode, const QString& acceptCaption,
                                         const QString& cancelCaption, const std::function<void()>& submit)
@@ -26,7 +20,7 @@ CredentialFields CreateCredentialFields(QDialog* dialog, const QString& userCode
     fields.password = new QLineEdit(dialog);
     fields.password->setObjectName(QStringLiteral("edClave"));
     setUpperCase(fields.password);
-    fields.password->setMaxLength(kPasswordLength);
+    fields.password->setMaxLength(kMaximumPasswordLength);
     fields.password->setEchoMode(QLineEdit::Password);
     fields.notice = new QLabel(dialog);
     fields.notice->setWordWrap(true);

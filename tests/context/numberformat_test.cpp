@@ -33,11 +33,20 @@ TEST(NumberFormat, FormatAmountGroupsThousandsInTheLocale) {
     expectFormats(FormatAmount, {{1234567.5, "1,234,567.50", "1.234.567,50"},
                                  {0.125, "0.13", "0,13"},
                                  {-1234.5, "-1,234.50", "-1.234,50"},
-                                 {-0.001, "0.00", "0,00"}});
+                                 {-0.001, "0.00", "0,00"},
+                                 // Half cents go up, as people count them, on either side of zero.
+                                 {1.005, "1.01", "1,01"},
+                                 {-1.005, "-1.01", "-1,01"},
+                                 {2.675, "2.68", "2,68"},
+                                 {123456789012.345, "123,456,789,012.35", "123.456.789.012,35"},
+                                 {999.995, "1,000.00", "1.000,00"}});
 }
 
 TEST(NumberFormat, FormatRounded2HasNoThousandsSeparator) {
-    expectFormats(FormatRounded2, {{1234.567, "1234.57", "1234,57"}, {2.5, "2.50", "2,50"}});
+    expectFormats(FormatRounded2, {{1234.567, "1234.57", "1234,57"},
+                                   {2.5, "2.50", "2,50"},
+                                   {0.435, "0.44", "0,44"},
+                                   {-1234567.005, "-1234567.01", "-1234567,01"}});
 }
 
 TEST(NumberFormat, FormatCompactDropsTrailingZerosAndTheSeparator) {
@@ -47,7 +56,10 @@ TEST(NumberFormat, FormatCompactDropsTrailingZerosAndTheSeparator) {
                                   {0.125, "0.125", "0,125"},
                                   {1.0 / 3, "0.3333333", "0,3333333"},
                                   {1234.5, "1234.5", "1234,5"},
-                                  {-0.00000001, "0", "0"}});
+                                  {-0.00000001, "0", "0"},
+                                  {0.00000005, "0.0000001", "0,0000001"},
+                                  // More digits than a double holds: no binary noise in the last ones.
+                                  {12345678901.2345, "12345678901.2345", "12345678901,2345"}});
 }
 
 TEST(NumberFormat, FormatQuantityKeepsAtLeastTwoDecimals) {
@@ -80,10 +92,29 @@ TEST(NumberFormat, RoundDecimalsCutsAfterRoundingAtTheThirdDecimal) {
                                            {false, 7, 7},
                                            {true, 2.345, 2.35},
                                            {true, 2.344, 2.34},
-                                           {true, -1.005, -1.0},
+                                           {false, 2.3445, 2.34},
+                                           {false, -2.3445, -2.34},
+                                           {false, -0.0004, 0},
+                                           {true, -1.005, -1.01},
                                            {true, 1234567.125, 1234567.13}})
-        EXPECT_DOUBLE_EQ(RoundDecimals(c.round, c.value), c.expected) << c.value;
-    EXPECT_DOUBLE_EQ(Round2(0.125), 0.13);
+        EXPECT_EQ(RoundDecimals(c.round, c.value), c.expected) << c.value;
+}
+
+// The half cents that a double holds just below the half, and a tax computed on a price.
+TEST(NumberFormat, Round2TakesHalfCentsUp) {
+    struct Case {
+        double value;
+        double expected;
+    };
+    for (const Case& c : std::vector<Case>{{1.005, 1.01},
+                                           {0.435, 0.44},
+                                           {2.675, 2.68},
+                                           {10.05 * 10 / 100, 1.01},
+                                           {-1.005, -1.01},
+                                           {123456789012.345, 123456789012.35},
+                                           {0.125, 0.13},
+                                           {12.34, 12.34}})
+        EXPECT_EQ(Round2(c.value), c.expected) << c.value;
 }
 
 TEST(NumberFormat, ReadNumberAcceptsEitherConvention) {

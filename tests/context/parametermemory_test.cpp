@@ -71,6 +71,18 @@ TEST_F(ParameterMemoryTest, AParameterIsReadFromItsHeaderAndTheValueLinesAfterIt
     EXPECT_EQ(last.values[2].kind, ParameterKind::Unset);
 }
 
+// Any line beginning with "P" ends the values, not only a parameter header: a line a hosting
+// program wrote with "P" in its free field is not taken for a value.
+TEST_F(ParameterMemoryTest, TheValuesEndAtTheNextLineBeginningWithP) {
+    setParameterMemory(lines({"M|130", "P|81|1|0|1", "a|1|5", "b|3|2.5", "Precio|1|9", "c|1|7", "P|82|1|0|1"}));
+    const Parameter p = RecallParameter(130, 81);
+    EXPECT_EQ(p.values[1].integerValue, 5);
+    EXPECT_DOUBLE_EQ(p.values[2].decimalValue, 2.5);
+    EXPECT_EQ(p.values[3].kind, ParameterKind::Unset);
+    EXPECT_TRUE(IsParameterActive(130, 82));
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST_F(ParameterMemoryTest, AParameterTheModuleDoesNotListGetsItsDefaults) {
     setParameterMemory(lines({"M|150", "P|7|0|0|0", "P|95|1|1|1", "M|160", "P|61|1|0|1"}));
     // A greater number ends the scan: 61 is not looked for past 95...

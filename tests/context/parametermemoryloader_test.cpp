@@ -35,7 +35,7 @@ void expectSameParameter(const Parameter& recalled, const Parameter& loaded) {
         EXPECT_EQ(recalled.values[entry].kind, loaded.values[entry].kind);
         EXPECT_EQ(recalled.values[entry].integerValue, loaded.values[entry].integerValue);
         EXPECT_EQ(recalled.values[entry].textValue, loaded.values[entry].textValue);
-        EXPECT_DOUBLE_EQ(recalled.values[entry].decimalValue, loaded.values[entry].decimalValue);
+        EXPECT_EQ(recalled.values[entry].decimalValue, loaded.values[entry].decimalValue);
     }
 }
 
@@ -63,6 +63,33 @@ TEST_F(ParameterMemoryLoaderTest, RecallsWhatTheStoreLoadsForTheSameUser) {
             expectSameParameter(RecallParameter(module, parameter), LoadParameter(QString::fromLatin1(user), module, parameter));
         }
     }
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+// A shop's FData may keep more decimals than four: the memory gives back every one of them.
+TEST_F(ParameterMemoryLoaderTest, DecimalsComeBackExactlyWhateverTheColumnsScale) {
+    db.execute("DROP TABLE SSPARD");
+    db.execute("CREATE TABLE SSPARD (CodParm VARCHAR(20) NOT NULL, Modulo INT NOT NULL, Parametro INT NOT NULL, "
+               "NoData INT NOT NULL, TipoData SMALLINT NULL, IData INT NULL, SData VARCHAR(255) NULL, "
+               "FData DECIMAL(28,8) NULL, CONSTRAINT PK_SSPARD PRIMARY KEY CLUSTERED (CodParm, Modulo, Parametro, NoData))");
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) VALUES "
+               "('_U_VEND01', 130, 27, 1, 1, 0)");
+    const char* decimals[] = {"0.00000001", "1234.56789012", "-0.12345678", "1234567890123456.12345678",
+                              "-98765432109876543.21", "0.10000000", "1.00000005", "0"};
+    QString rows;
+    int entry = 0;
+    for (const char* value : decimals)
+        rows += QStringLiteral("%1('_U_VEND01', 130, 27, %2, 3, 0, '', %3)")
+                    .arg(rows.isEmpty() ? QString() : QStringLiteral(", "))
+                    .arg(++entry)
+                    .arg(QLatin1String(value));
+    db.execute(("INSERT INTO SSPARD (CodParm, Modulo, Parametro, NoData, TipoData, IData, SData, FData) VALUES " + rows)
+                   .toStdString());
+
+    PrepareParameterMemory(QStringLiteral("VEND01"));
+    const Parameter loaded = LoadParameter(QStringLiteral("VEND01"), 130, 27);
+    EXPECT_EQ(loaded.values[2].decimalValue, 1234.56789012);
+    expectSameParameter(RecallParameter(130, 27), loaded);
     EXPECT_TRUE(messages.shown().empty());
 }
 

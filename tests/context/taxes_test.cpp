@@ -31,6 +31,14 @@ TEST_F(TaxesTest, PercentagesApplyToEachPriceAndFixedAmountsPerUnit) {
     }
 }
 
+// A tax that comes to a half cent rounds it up, as the customer's receipt does.
+TEST_F(TaxesTest, AHalfCentOfTaxRoundsUp) {
+    db.execute("INSERT INTO SATAXPRD (CodProd, CodTaxs, Monto, EsPorct) VALUES ('P900', 'IVA', 10, 1)");
+    std::vector<double> prices = {10.05, 4.35, -10.05};
+    AddTaxes(QStringLiteral("SATAXPRD"), QStringLiteral("CodProd = 'P900'"), prices, 1, false);
+    EXPECT_EQ(prices, (std::vector<double>{10.05 + 1.01, 4.35 + 0.44, -10.05 - 1.01}));
+}
+
 TEST_F(TaxesTest, NoRowsOrNoPricesChangeNothing) {
     std::vector<double> prices = {100};
     AddTaxes(QStringLiteral("SATAXPRD"), QStringLiteral("CodProd = 'NONE'"), prices, 1, false);

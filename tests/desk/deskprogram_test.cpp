@@ -7,6 +7,7 @@
 #include "deskwindow.h"
 #include "lookups/sqInfMul.h"
 #include "masterfiles/masterfileform.h"
+#include "servicesettingsfile.h"
 #include "signindialog.h"
 #include "support/qstringprinting.h"
 #include "support/recordingpresenter.h"
@@ -74,13 +75,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         setProgramFolder(folder_.filePath(QStringLiteral("datos")));
         iniPath_ = folder_.filePath(QStringLiteral("CONTROL.INI"));
-        QFile ini(iniPath_);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Configuración]\r\nSERVER=%1\r\nUSER=%2\r\nPASS=%3\r\nDB=%4\r\n")
-                      .arg(db.server(), db.user(), db.password(), db.databaseName())
-                      .toLatin1());
-        ini.close();
-        ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        test::writeServiceSettings(iniPath_, db);
         installDesktopPresenters();
         messages_ = std::make_unique<test::ScopedRecordingPresenter>();
         start_.commandLine.iniPath = iniPath_;
@@ -134,7 +129,7 @@ TEST_F(DeskTest, SignsInOpensTheAgingFormPreviewsAndPicksAClientWithF1)
                               type(dialog.passwordEdit(), QStringLiteral("admin1"));
                               QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
                           });
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Código o clave de acceso incorrectos.")});
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Usuario o clave incorrectos")});
     ASSERT_TRUE(window_);
     EXPECT_FALSE(failed);
     EXPECT_EQ(contextGlobals().currentUserCode, QStringLiteral("ADMIN"));
@@ -203,9 +198,12 @@ TEST_F(DeskTest, StartFailuresSayWhyAndEnd)
              start_.commandLine.userCode = QStringLiteral("ADMIN");
              typedSecret_ = QStringLiteral("ADMIN2");
          },
-         QStringLiteral("No se pudo iniciar la sesión de ADMIN: Código o clave de acceso incorrectos.")},
+         QStringLiteral("No se pudo iniciar la sesión de ADMIN: Usuario o clave incorrectos")},
         {"password on the command line",
-         [&] { start_.commandLine = {{}, db.adoConnectionString(), {}, {}, {}, false}; },
+         [&] {
+             start_.commandLine = DeskCommandLine();
+             start_.commandLine.connection = db.adoConnectionString();
+         },
          QStringLiteral("La clave de la base de datos no va en la línea de órdenes")},
     };
     // Last: the server stays stopped. A real server cannot be stopped by a test.
@@ -221,7 +219,8 @@ TEST_F(DeskTest, StartFailuresSayWhyAndEnd)
         ASSERT_EQ(shown().size(), before + 1);
         EXPECT_TRUE(shown().back().text.startsWith(c.message)) << shown().back().text.toStdString();
         EXPECT_TRUE(contextGlobals().currentUserCode.isEmpty());
-        start_.commandLine = {iniPath_, {}, {}, {}, {}, false};
+        start_.commandLine = DeskCommandLine();
+        start_.commandLine.iniPath = iniPath_;
         typedSecret_.reset();
     }
 }
@@ -296,7 +295,7 @@ TEST_F(DeskTest, TheProgramRunsScriptedAndSaysWhyItCannotStart)
     const Case cases[] = {
         {"pictures of every form", {"--ini", iniPath_, "--user", "vend01", "--screenshot", pictures}, 0, ""},
         {"missing settings", {"--ini", folder_.filePath("no.ini")}, 1, "No existe el archivo de configuración"},
-        {"wrong password", {"--ini", iniPath_, "--user", "VEND02"}, 1, "Código o clave de acceso incorrectos."},
+        {"wrong password", {"--ini", iniPath_, "--user", "VEND02"}, 1, "Usuario o clave incorrectos"},
         {"unknown option", {"--base", "x"}, 2, "Opción desconocida: --base"},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,7 @@ options that an operator will look for, so each must be one the program really h
   program: a string literal of src/ or apps/ (a "%1" in it stands for any text, as "..." does in
   the guide). A quoted line may also be one of the program's log prefixes followed by a text
   that comes from elsewhere (the database, the mail library).
-- Every --option the guide shows is one that the service or the template tool accepts.
+- Every --option the guide shows is one that one of the programs accepts.
 
 Run by ctest; prints each mismatch and exits 1.
 """
@@ -26,7 +26,7 @@ MIN_FIXED = 5
 
 # Code spans that are neither messages nor settings: commands, SQL, file and unit names.
 COMMAND_WORDS = {"systemctl", "journalctl", "sudo", "iconv", "odbcinst", "update-ca-certificates",
-                 "systemd-creds", "tresvia-service", "tresvia-template", "UPDATE", "SELECT", "INSERT",
+                 "systemd-creds", "tresvia-service", "tresvia-template", "tresvia-desk", "UPDATE", "SELECT", "INSERT",
                  "..."}
 
 
