@@ -220,7 +220,7 @@ void TfmProductos::buildMainPage()
     connect(ckSundecop, &QCheckBox::clicked, this, [this] {
         showPages();
         if (ckSundecop->isChecked() && cbSundecop[Rubro]->count() == 0)
-            RunGuarded([this] { fillSundecopLists(Rubro, {}); });
+            RunGuarded([this] { fillSundecopLists(Rubro, sundecopCodes_); });
     });
     connect(CkReten, &QCheckBox::clicked, this, [this] { showPages(); });
     connect(ckImport, &QCheckBox::clicked, this, [this] { showPages(); });
@@ -891,6 +891,7 @@ void TfmProductos::ClearExtra()
     edFechaUC->clear();
     for (QComboBox* list : cbSundecop)
         list->clear();
+    sundecopCodes_ = {};
     lbPropiedades->hide();
     lbPropiedadesDetalle->hide();
     instance_ = 0;
@@ -917,6 +918,7 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     TfmArchiv::ShowRecord(data, keepCode);
     if (!data.isOpen() || data.eof()) {
         showPages();
+        enableRowPages();
         return;
     }
     const auto text = [&](const char* column) { return FieldText(data, QString::fromLatin1(column)); };
@@ -971,11 +973,12 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     edUndEmpaq->setText(text("UndEmpaq"));
     edCPE->setText(text("CPE"));
     edMPPS->setText(text("MPPS"));
+    sundecopCodes_ = {FieldInteger(data, QStringLiteral("Rubro")),     FieldInteger(data, QStringLiteral("SubRubro")),
+                      FieldInteger(data, QStringLiteral("SCantidad")), FieldInteger(data, QStringLiteral("SUnidad")),
+                      FieldInteger(data, QStringLiteral("SMarca")),    FieldInteger(data, QStringLiteral("SMaterial")),
+                      FieldInteger(data, QStringLiteral("SForma"))};
     if (ckSundecop->isChecked())
-        fillSundecopLists(Rubro, {FieldInteger(data, QStringLiteral("Rubro")), FieldInteger(data, QStringLiteral("SubRubro")),
-                                  FieldInteger(data, QStringLiteral("SCantidad")), FieldInteger(data, QStringLiteral("SUnidad")),
-                                  FieldInteger(data, QStringLiteral("SMarca")), FieldInteger(data, QStringLiteral("SMaterial")),
-                                  FieldInteger(data, QStringLiteral("SForma"))});
+        fillSundecopLists(Rubro, sundecopCodes_);
     if (composite_)
         composeCompositeCosts(false);
     if (lots_)
@@ -992,6 +995,7 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     MarginsFromPrices();
     showInstanceProperties();
     showStockDetailButton();
+    enableRowPages();
 }
 
 void TfmProductos::loadInstance(int code)
@@ -1145,13 +1149,7 @@ void TfmProductos::ShowRequiredMarks(bool show)
     PageD->setTabEnabled(PageD->indexOf(pageClass), true);
     BtnAsoc->setEnabled(show && !published_);
     ArbolIns->setEnabled(true);
-    // Outside editing a page of rows with no rows has nothing to show.
-    for (auto& page : rowPages_) {
-        const bool hasRows = page->rows->isOpen() && !page->rows->isEmpty();
-        if (page->tag == ProductPage::Taxes || page->tag == ProductPage::Equivalents || page->tag == ProductPage::Retentions)
-            continue;
-        PageD->setTabEnabled(PageD->indexOf(page->page), show || hasRows);
-    }
+    enableRowPages();
     // The boxes of a row are edited only with the row.
     for (QWidget* box : {static_cast<QWidget*>(edTaxCode), static_cast<QWidget*>(edTaxAmount), static_cast<QWidget*>(edBarCode),
                          static_cast<QWidget*>(edSupplierCode), static_cast<QWidget*>(edSupplierRef),
@@ -1172,6 +1170,17 @@ void TfmProductos::ShowRequiredMarks(bool show)
     for (int i = 0; i < 3; ++i) {
         edImportPrice[i]->setEnabled(false);
         edImportMargin[i]->setEnabled(false);
+    }
+}
+
+void TfmProductos::enableRowPages()
+{
+    // Outside editing a page of rows with no rows has nothing to show.
+    for (auto& page : rowPages_) {
+        const bool hasRows = page->rows->isOpen() && !page->rows->isEmpty();
+        if (page->tag == ProductPage::Taxes || page->tag == ProductPage::Equivalents || page->tag == ProductPage::Retentions)
+            continue;
+        PageD->setTabEnabled(PageD->indexOf(page->page), Editing || hasRows);
     }
 }
 
@@ -1411,8 +1420,10 @@ void TfmProductos::BuildSaveStatement()
                                 QStringLiteral("SUnidad"), QStringLiteral("SMarca"),    QStringLiteral("SMaterial"),
                                 QStringLiteral("SForma")};
     TypedValues sundecop;
-    for (QComboBox* list : cbSundecop)
-        sundecop.push_back(TypedValue::integer(list->currentData().toInt()));
+    // Lists never filled (the box was not ticked on this record) keep the stored codes.
+    const bool filled = cbSundecop[Rubro]->count() > 0;
+    for (int list = 0; list < 7; ++list)
+        sundecop.push_back(TypedValue::integer(filled ? cbSundecop[list]->currentData().toInt() : sundecopCodes_[list]));
     AddColumns(sundecopColumns, sundecop);
     AddColumns({QStringLiteral("CodInst"), QStringLiteral("DEsComp"), QStringLiteral("DEsSeri"), QStringLiteral("DEsComi"),
                 QStringLiteral("DEsLote")},
@@ -1425,13 +1436,15 @@ void TfmProductos::AfterSave()
     const WaitCursor wait;
     const QString code = Edit1->text().trimmed();
     const QString condition = keyCondition(code);
+    // A taxed product without taxes gets the company's default tax; without one set there is
+    // nothing to add.
+    const RegIdEmpresa& company = contextGlobals().company;
     pageImage->save();
     if (ckExento->isChecked()) {
         ExecuteCommand(QStringLiteral("DELETE SATAXPRD WHERE ") + condition + QStringLiteral(" AND ") +
                        QStringLiteral("not exists(select codtaxs from sataxes where codtaxs=") + QStringLiteral("SATAXPRD") +
                        QStringLiteral(".codtaxs and esreten=1)"));
-    } else if (!RecordExists(QStringLiteral("SATAXPRD"), {kKey}, {TypedValue::text(code)})) {
-        const RegIdEmpresa& company = contextGlobals().company;
+    } else if (!company.defaultTaxCode.trimmed().isEmpty() && !RecordExists(QStringLiteral("SATAXPRD"), {kKey}, {TypedValue::text(code)})) {
         ExecuteCommand(SqlInsertIfMissing(QStringLiteral("SATAXPRD"), {kKey, QStringLiteral("CodTaxs")},
                                           {TypedValue::text(code), TypedValue::text(company.defaultTaxCode)}) +
                        QLatin1Char('\n') +
@@ -1831,7 +1844,7 @@ void TfmProductos::SaveDetailRow()
         ExecuteCommand(EndStatement());
         BeginStatement(QString(), QString());
         // The costing becomes the product's: national costs, prices at the exchange rate, the
-        // costing's margins, and the composites that hold the product follow.
+        // costing's margins.
         const double factor = ReadNumber(edImportFactor->text());
         const double national = ReadNumber(edImportFinal->text()) * factor;
         for (QLineEdit* cost : {edCostAct, edCostPro, edCostAnt})
@@ -1840,9 +1853,9 @@ void TfmProductos::SaveDetailRow()
             edPrecio[i]->setText(FormatAmount(ReadNumber(edImportPrice[i]->text()) * factor));
             edMargen[i]->setText(edImportMargin[i]->text());
         }
+        // The composites that hold the product follow when the product is saved (AfterSave),
+        // so an edit abandoned leaves them as they were.
         ShowPricesWithTaxes();
-        adjustComposites(loadedCosts_, {national, national, national});
-        loadedCosts_ = {national, national, national};
         break;
     }
     case ProductPage::Retentions:
@@ -2055,6 +2068,11 @@ bool TfmProductos::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // Insert in the list is "Agregar", with its authorization.
+        if (watched == DBGrid && key == Qt::Key_Insert) {
+            RunGuarded([this] { NewBtnClick(); });
+            return true;
+        }
         if (watched == ArbolIns && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             BtnAsocClick();
             return true;

@@ -220,6 +220,8 @@ private:
     void openRowPages();
     void closeRowPages();
     void showStockTotals();
+    // The pages of rows a record has none of are disabled outside editing.
+    void enableRowPages();
     // "Detalle" shows for a stock row with stock whose product handles serials or lots.
     void showStockDetailButton();
     void BtnDetalleClick();
@@ -252,6 +254,8 @@ private:
     // The pages of the users' fields of the product's instance.
     InstancePages instancePages_{*this, QStringLiteral("SAPROD")};
     std::array<double, 3> loadedCosts_{};
+    // The record's Sundecop codes as stored, kept while the lists are not filled.
+    std::array<int, 7> sundecopCodes_{};
     int taxPercentage_ = 0;
     bool suppliersExist_ = false;
     bool warehousesExist_ = false;

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -124,6 +125,100 @@ TEST_F(ProductsFileTest, ANewProductIsSavedWithItsTaxAndBarCodeAndShownBackViewO
     EXPECT_EQ(column(gridOf(shown->pageTaxes()), 0), std::vector<QString>{QStringLiteral("IVA")});
     EXPECT_TRUE(shown->ckOferta->isChecked());
     EXPECT_FALSE(shown->Edit2->isEnabled()) << "nothing is edited in view-only mode";
+}
+
+TEST_F(ProductsFileTest, WithoutADefaultTaxANewProductGetsNoEmptyTaxRow)
+{
+    contextGlobals().company.defaultTaxCode.clear();
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("P100"));
+    type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
+    selectInstance(*form, 2);
+    form->BtnAsocClick();
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPROD WHERE CodProd='P100'"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SATAXPRD WHERE CodProd='P100'"), "0") << "no tax with an empty code";
+}
+
+TEST_F(ProductsFileTest, TheInsertKeyAsksForTheAuthorizationOfAgregar)
+{
+    auto form = openForm();
+    contextGlobals().currentUserCode.clear();
+    QTest::keyClick(form->DBGrid, Qt::Key_Insert);
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001"));
+
+    contextGlobals().currentUserCode = QStringLiteral("ADMIN");
+    QTest::keyClick(form->DBGrid, Qt::Key_Insert);
+    EXPECT_TRUE(form->Inserting) << "granted, the key starts a new product";
+}
+
+TEST_F(ProductsFileTest, WhileBrowsingEachRecordsRowPagesAreEnabledByItsRows)
+{
+    auto form = openForm();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("P001"));
+    const auto enabled = [&](QWidget* page) { return form->PageD->isTabEnabled(form->PageD->indexOf(page)); };
+    const struct {
+        int row;
+        const char* code;
+        bool stock, barCodes, suppliers;
+    } cases[] = {
+        {4, "P005", false, false, true},
+        {1, "P002", true, false, false},
+        {0, "P001", true, true, true},
+    };
+    for (const auto& c : cases) {
+        form->DBGrid->selectRow(c.row);
+        ASSERT_EQ(form->Edit1->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(enabled(form->pageStock()), c.stock) << c.code;
+        EXPECT_EQ(enabled(form->pageBarCodes()), c.barCodes) << c.code;
+        EXPECT_EQ(enabled(form->pageSuppliers()), c.suppliers) << c.code;
+    }
+}
+
+TEST_F(ProductsFileTest, SavingWithSundecopUntickedKeepsTheStoredCodes)
+{
+    db.execute("UPDATE SAPROD SET Rubro=1, SubRubro=10, SCantidad=2, SMarca=7 WHERE CodProd='P001'");
+    auto form = modify(QStringLiteral("P001"));
+    ASSERT_FALSE(form->ckSundecop->isChecked());
+    type(*form, form->edMarca, QStringLiteral("Otra marca"));
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT Marca + '|' + CAST(Rubro AS VARCHAR(3)) + '|' + CAST(SubRubro AS VARCHAR(3)) + '|' "
+                     "+ CAST(SCantidad AS VARCHAR(3)) + '|' + CAST(SMarca AS VARCHAR(3)) FROM SAPROD WHERE CodProd='P001'"),
+              "Otra marca|1|10|2|7");
+}
+
+TEST_F(ProductsFileTest, AnImportCostingReachesTheCompositesOnlyWithTheSave)
+{
+    addComposite();
+    db.execute("UPDATE SAPROD SET EsImport=1 WHERE CodProd='P005'");
+    const auto compositeCost = [&] {
+        return scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='K001'");
+    };
+    const auto addCosting = [&](TfmProductos& form) {
+        showPage(form, form.pageImport());
+        form.grdBtnAddClick();
+        type(form, form.edImportFactor, QStringLiteral("2"));
+        type(form, form.edImportCost[0], QStringLiteral("1"));
+        type(form, form.edImportDocument, QStringLiteral("imp-2"));
+        ASSERT_TRUE(form.grdBtnOk->isEnabled());
+        form.grdBtnOkClick();
+    };
+    auto abandoned = modify(QStringLiteral("P005"));
+    addCosting(*abandoned);
+    EXPECT_EQ(compositeCost(), "1160") << "nothing before the product is saved";
+    abandoned->OutBtnClick();
+    EXPECT_EQ(compositeCost(), "1160") << "an abandoned edit leaves the composites alone";
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='P005'"), "120");
+
+    auto saved = modify(QStringLiteral("P005"));
+    addCosting(*saved);
+    saved->OkBtnClick();
+    // The part's cost went from 1.20 to 2.00: the combo's, once, by 0.80.
+    EXPECT_EQ(compositeCost(), "1240");
 }
 
 TEST_F(ProductsFileTest, ShowsAProductWithItsPricesTaxesStockAndPages)
