@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace tresvia {
 
@@ -138,7 +139,6 @@ void TfmProductos::buildClassPage()
     ArbolIns = new QTreeWidget(pageClass);
     ArbolIns->setHeaderHidden(true);
     ArbolIns->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ArbolIns->setGeometry(4, 4, PageD->width() - 14, PageD->height() - 110);
     // Disabled, the tree reads greyed: its nodes in the shadow colour on the window's, the
     // selected one as an inactive title.
     QPalette colours = ArbolIns->palette();
@@ -148,24 +148,38 @@ void TfmProductos::buildClassPage()
     colours.setColor(QPalette::Disabled, QPalette::HighlightedText, Qt::black);
     ArbolIns->setPalette(colours);
 
+    // The tree takes what the page's tabs leave of its height; under it the properties and the
+    // button.
+    auto* column = new QVBoxLayout(pageClass);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
+    column->addWidget(ArbolIns, 1);
     lbPropiedades = new QLabel(QStringLiteral("Propiedades de la instancia"), pageClass);
-    lbPropiedades->setGeometry(6, ArbolIns->geometry().bottom() + 6, 300, 16);
-    const int propertiesTop = lbPropiedades->geometry().bottom() + 2;
+    column->addWidget(lbPropiedades);
+    auto* properties = new QHBoxLayout;
+    properties->setSpacing(2);
     lbDescuento = new QLabel(pageClass);
-    lbDescuento->setGeometry(6, propertiesTop, 120, 16);
+    properties->addWidget(lbDescuento);
+    properties->addSpacing(10);
     const char* captions[] = {"Producto compuesto", "Maneja lotes", "Maneja seriales"};
     for (int i = 0; i < 3; ++i) {
         markPropiedad[i] = new RowMark(pageClass);
         lbPropiedad[i] = new QLabel(QString::fromUtf8(captions[i]), pageClass);
-        lbPropiedad[i]->adjustSize();
-        lbPropiedad[i]->move(0, propertiesTop);
-        markPropiedad[i]->move(0, propertiesTop);
+        properties->addWidget(markPropiedad[i]);
+        properties->addWidget(lbPropiedad[i]);
+        properties->addSpacing(10);
     }
+    properties->addStretch(1);
+    column->addLayout(properties);
+    auto* buttons = new QHBoxLayout;
     BtnAsoc = new QPushButton(QStringLiteral("Asigna instancia"), pageClass);
-    BtnAsoc->setGeometry(6, propertiesTop + 22, 130, 25);
+    BtnAsoc->setFixedSize(130, 25);
+    buttons->addWidget(BtnAsoc);
     AstCat = new RequiredMark(pageClass);
     AstCat->setToolTip(QStringLiteral("Campo obligatorio"));
-    AstCat->move(BtnAsoc->geometry().right() + 4, BtnAsoc->y());
+    buttons->addWidget(AstCat, 0, Qt::AlignTop);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
     AstCat->hide();
     connect(BtnAsoc, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnAsocClick(); }); });
     connect(ArbolIns, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { BtnAsocClick(); }); });

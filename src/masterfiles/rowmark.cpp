@@ -59,7 +59,7 @@ void MarkedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 RowMark::RowMark(QWidget* parent) : QWidget(parent)
 {
-    resize(Size + 4, Size + 4);
+    setFixedSize(Size + 4, Size + 4);
 }
 
 void RowMark::paintEvent(QPaintEvent*)

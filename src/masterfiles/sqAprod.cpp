@@ -352,17 +352,10 @@ void TfmProductos::showInstanceProperties()
     const bool discount = instanceDiscount_ > 0;
     lbDescuento->setVisible(discount);
     lbDescuento->setText(FormatRounded2(instanceDiscount_) + QStringLiteral("% Descuento"));
-    lbDescuento->adjustSize();
-    int left = discount ? lbDescuento->geometry().right() + 12 : 6;
     const std::array<bool, 3> applies{composite_, lots_, serials_};
     for (int i = 0; i < 3; ++i) {
         markPropiedad[i]->setVisible(applies[i]);
         lbPropiedad[i]->setVisible(applies[i]);
-        if (!applies[i])
-            continue;
-        markPropiedad[i]->move(left, lbPropiedad[i]->y());
-        lbPropiedad[i]->move(markPropiedad[i]->geometry().right() + 2, lbPropiedad[i]->y());
-        left = lbPropiedad[i]->geometry().right() + 12;
     }
     lbPropiedades->setVisible(discount || composite_ || lots_ || serials_);
 }
