@@ -38,8 +38,6 @@ public:
     };
     void setProduct(const Product& product) { product_ = product; }
     void setWarehousesExist(bool exist) { warehousesExist_ = exist; }
-    double totalStock() const { return totalStock_; }
-    double totalDetailedStock() const { return totalDetailedStock_; }
     // "Detalle" shows for a row with stock whose product handles serials or lots.
     void showDetailButton();
     // The totals of no rows, for a record being cleared.

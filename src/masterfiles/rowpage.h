@@ -69,8 +69,6 @@ public:
     virtual void leave(QWidget*) {}
     // The lookup behind a code box (its button, or F1 in the box); false for a box without one.
     virtual bool pick(QWidget*) { return false; }
-    // After the detail buttons are laid out for the page.
-    virtual void buttonsPlaced() {}
     // After the rows were loaded.
     virtual void opened() {}
 

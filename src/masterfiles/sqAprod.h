@@ -151,10 +151,6 @@ public:
     bool handlesLots() const { return lots_; }
     bool isPublished() const { return published_; }
 
-    // The pricing steps: prices from the margins, or margins from the prices; then the prices
-    // with taxes.
-    ProductPriceRules& pricing() { return *pricing_; }
-
     // "Agregar": a new product needs authorization 3 of module 901.
     void NewBtnClick();
     void ckEmpaqueClick();

@@ -15,7 +15,7 @@
 
 namespace tresvia {
 
-SundecopPage::SundecopPage(TfmArchiv& form, QWidget* sundecop) : page(sundecop), form_(form)
+SundecopPage::SundecopPage(TfmArchiv& form, QWidget* page) : form_(form)
 {
     FieldRows rows(&form, page);
     lbCPE = rows.label(QStringLiteral("CPE"));

@@ -26,7 +26,6 @@ public:
 
     SundecopPage(TfmArchiv& form, QWidget* page);
 
-    QWidget* page;
     QLabel* lbCPE;
     QLineEdit* edCPE;
     QLabel* lbMPPS;

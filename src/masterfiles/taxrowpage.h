@@ -47,11 +47,8 @@ public:
     QLabel* lbAmount = nullptr;
     QLineEdit* edAmount = nullptr;
 
-    bool withholdings() const { return setup_.withholdings; }
     // Whether SATAXES holds taxes of the page's kind to look up.
     void setTaxesExist(bool exist) { taxesExist_ = exist; }
-    // Whether the tax on screen is a rate.
-    bool percentage() const { return percentage_; }
 
     QString statement(const QString& code) const override;
     void clear() override;
