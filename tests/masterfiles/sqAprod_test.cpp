@@ -463,6 +463,8 @@ TEST_F(ProductsFileTest, BarCodesAreAddedButABlankOneIsNot)
     showPage(*form, form->pageBarCodes());
     EXPECT_TRUE(column(gridOf(form->pageBarCodes()), 0).empty()) << "the product's own code is not listed";
     form->grdBtnAddClick();
+    type(*form, form->barCodes->edCode, QStringLiteral("7591234500011"));
+    EXPECT_EQ(form->barCodes->edCode->text(), QString()) << "another product answers to that code";
     type(*form, form->barCodes->edCode, QStringLiteral("7590000000022"));
     form->grdBtnOkClick();
     form->grdBtnAddClick();
