@@ -908,4 +908,26 @@ TEST_F(ProductsFileTest, ConsignmentRowsAndTheConsignmentTotalAreMarked)
     EXPECT_FALSE(untracked->stock->consignmentMark->isVisibleTo(untracked.get())) << "a company without consignments";
 }
 
+TEST_F(ProductsFileTest, APageLeftWithoutAFieldTheUserMaySeeIsNotShown)
+{
+    db.execute("UPDATE SAPROD SET EsSundecop=1 WHERE CodProd='P001'");
+    std::string fields;
+    for (int field = 3; field <= 70; ++field)
+        if (field != 15 && field != 18)
+            fields += "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAPROD', " + std::to_string(field) + ", 'x', 0)\n";
+    db.execute(fields);
+    std::string hidden;
+    for (int field : {39, 40, 60, 61, 62, 63, 64, 65, 66})
+        hidden += "INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SAPROD', " +
+                  std::to_string(field) + ", 0, 0, 'x')\n";
+    db.execute(hidden);
+    const auto sundecopShown = [](TfmProductos& form) { return form.PageD->isTabVisible(form.PageD->indexOf(form.pageSundecop)); };
+    auto everything = openForm(QStringLiteral("P001"), true);
+    EXPECT_TRUE(sundecopShown(*everything));
+    contextGlobals().currentUserCode = QStringLiteral("VEND01");
+    auto restricted = openForm(QStringLiteral("P001"), true);
+    EXPECT_FALSE(sundecopShown(*restricted)) << "none of the page's fields may be seen";
+    EXPECT_TRUE(restricted->PageD->isTabVisible(restricted->PageD->indexOf(restricted->pageCosts)));
+}
+
 }  // namespace
