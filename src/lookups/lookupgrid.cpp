@@ -173,8 +173,9 @@ void GridFiller::place()
     int width = 0;
     for (int i = 0; i < grid_->model()->columnCount(); ++i)
         width += grid_->columnWidth(i);
+    // A grid may draw its rows higher than the library's (two lines to a row).
     const int rows = grid_->model()->rowCount();
-    const int top = rows * QueryGrid::RowHeight;
+    const int top = rows * grid_->verticalHeader()->defaultSectionSize();
     setGeometry(0, top, width, qMax(0, grid_->viewport()->height() - top));
     setVisible(height() > 0);
     update();
@@ -191,7 +192,8 @@ void GridFiller::paintEvent(QPaintEvent*)
         painter.drawLine(x - 1, 0, x - 1, height());
     }
     painter.setPen(QColor(Qt::lightGray));
-    for (int y = QueryGrid::RowHeight - 1; y < height(); y += QueryGrid::RowHeight)
+    const int rowHeight = grid_->verticalHeader()->defaultSectionSize();
+    for (int y = rowHeight - 1; y < height(); y += rowHeight)
         painter.drawLine(0, y, width(), y);
 }
 

@@ -303,15 +303,23 @@ void TfmConvenios::openLines()
 {
     OpenQuery(TItConv, linesQuery(CurrentCode));
     CVGrid->refresh();
+    enableLinesPage();
     // As the lines' change event: the line on screen follows.
     DetailDataChange();
+}
+
+void TfmConvenios::enableLinesPage()
+{
+    PageD->setTabEnabled(PageD->indexOf(pageLines), Editing || (TItConv.isOpen() && !TItConv.isEmpty()));
 }
 
 void TfmConvenios::ShowRecord(Query& data, bool keepCode)
 {
     TfmArchiv::ShowRecord(data, keepCode);
-    if (!data.isOpen() || data.eof())
+    if (!data.isOpen() || data.eof()) {
+        enableLinesPage();
         return;
+    }
     Edit3->setText(FieldText(data, QStringLiteral("Autori")));
     Edit4->setText(FieldText(data, QStringLiteral("Respon")));
     DateEdit1->setDate(FieldDate(data, QStringLiteral("FechaE")));
@@ -474,7 +482,7 @@ void TfmConvenios::ShowRequiredMarks(bool show)
 {
     TfmArchiv::ShowRequiredMarks(show);
     astaut->setVisible(show);
-    PageD->setTabEnabled(PageD->indexOf(pageLines), Editing || (TItConv.isOpen() && !TItConv.isEmpty()));
+    enableLinesPage();
     ckDefault->setEnabled(show && Editing && DefaultChangeAllowed && ckDefault->isEnabled());
     // The line's fields wait for "Agregar" or "Modificar", whatever the record's state.
     enableLineControls();

@@ -111,6 +111,8 @@ private:
     void showItemCode();
     // The line's controls are enabled only while a line is edited.
     void enableLineControls();
+    // The lines page: enabled while editing, otherwise only for an agreement with lines.
+    void enableLinesPage();
     bool isPercentage() const;
     void leaveMeasure();
     void leaveAmount();

@@ -1,25 +1,38 @@
 // The products file (SAPROD): the product's descriptions, flags and stock limits, its costs and
 // three prices with their margins and prices with taxes, the detailed unit of a package, its
-// place in the instance tree, and the pages of rows that belong to it (taxes, stock per
-// warehouse, bar codes, suppliers, equivalents).
+// place in the instance tree, and the pages of rows that belong to it (taxes and withholdings,
+// stock per warehouse, suppliers, equivalents, parts, lots, bar codes, import costings), each a
+// class of its own; this form keeps the record, its instance, and its save and delete.
 #pragma once
 
 #include "masterfiles/instancepages.h"
 #include "masterfiles/masterfileform.h"
+#include "masterfiles/productpricerules.h"
 
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QTreeWidget;
 
 namespace tresvia {
 
-class DateEdit;
 class PicturePage;
+class ProductBarCodesPage;
+class ProductEquivalentsPage;
+class ProductImportPage;
+class ProductLotsPage;
+class ProductPartsPage;
+class ProductStockPage;
+class ProductSuppliersPage;
+class RowMark;
+class RowPage;
 class StatisticsGrid;
+class SundecopPage;
+class TaxRowPage;
+struct ImportCosting;
 
 // Field numbers of the permission profile that the products file's controls carry.
 namespace ProductTag {
@@ -33,24 +46,15 @@ inline constexpr int Unidad = 22, EsEmpaque = 23, Peso = 24, Volumen = 25, UndVo
 inline constexpr int EsOferta = 27, ExDecimal = 28, EsExento = 29, Activo = 30, EsReten = 31, EsSundecop = 32;
 inline constexpr int DEsVence = 33, CantEmpaq = 34, UndEmpaq = 35;
 inline constexpr int PrecioU = 36;  // to PrecioU3 = 38
-inline constexpr int CPE = 39, MPPS = 40;
-inline constexpr int Sundecop = 60;  // the seven lists, "Rubro" to "Forma"
 inline constexpr int Margin = 41;            // the six margins, prices then detailed prices
 inline constexpr int PriceWithTaxes = 47;    // the six prices with taxes
-// The code boxes of the row pages.
-inline constexpr int TaxCode = 100, TaxAmount = 101, PartCode = 201, PartKind = 202, PartQuantity = 203, PartUnits = 204,
-                     EquivalentCode = 400, SupplierCode = 500, SupplierReference = 501, BarCode = 600, LotNumber = 800,
-                     LotCost = 801, LotPrice = 802, LotDetailedPrice = 803, LotExpiry = 804, RetentionCode = 900;
-// The import page's boxes, from the supplier's code to the date.
-inline constexpr int ImportSupplier = 700, ImportFactor = 701, ImportCost = 702;  // Costo1 to Costo10: 702 to 711
-inline constexpr int ImportFinal = 712, ImportNational = 713, ImportPrice = 714, ImportMargin = 717, ImportDocument = 720,
-                     ImportDate = 721;
+inline constexpr int TaxCode = 100, TaxAmount = 101, RetentionCode = 900;
 }  // namespace ProductTag
 
 // The tags of the row pages (the pages' identities).
 namespace ProductPage {
-inline constexpr int Stock = 1, Equivalents = 2, Parts = 3, Suppliers = 4, Taxes = 6, Statistics = 7, Lots = 8, BarCodes = 10,
-                     Retentions = 11, Import = 5;
+inline constexpr int Stock = 1, Equivalents = 2, Parts = 3, Suppliers = 4, Import = 5, Taxes = 6, Statistics = 7, Lots = 8,
+                     BarCodes = 10, Retentions = 11;
 }
 
 class TfmProductos : public TfmArchiv {
@@ -104,24 +108,23 @@ public:
     QWidget* pageClass;
     QTreeWidget* ArbolIns;
     QPushButton* BtnAsoc;
-    QLabel* lbPropiedades;
-    QLabel* lbPropiedadesDetalle;
-
-    // Sundecop: the regulator's registration numbers and its classification of the product:
-    // sector ("Rubro"), sub-sector and what the sub-sector allows as quantity, unit, brand,
-    // material and shape.
-    QWidget* pageSundecop;
-    QLabel* lbCPE; QLineEdit* edCPE;
-    QLabel* lbMPPS; QLineEdit* edMPPS;
-    enum SundecopList { Rubro, SubRubro, Cantidad, Unidad, Marca, Material, Forma };
-    std::array<QLabel*, 7> lbSundecop;
-    std::array<QComboBox*, 7> cbSundecop;
-    // Fills the list from the first one given on, each selecting its code (none for 0).
-    void fillSundecopLists(int first, const std::array<int, 7>& codes);
+    QLabel* AstCat;  // the instance is required
+    QLabel* lbPropiedades;  // "Propiedades de la instancia"
+    QLabel* lbDescuento;
+    // "Producto compuesto", "Maneja lotes", "Maneja seriales", each after its mark.
+    std::array<RowMark*, 3> markPropiedad;
+    std::array<QLabel*, 3> lbPropiedad;
 
     // The pages of rows.
-    struct RowPage;
-    RowPage& rowPage(int tag);
+    TaxRowPage* taxes;
+    TaxRowPage* retentions;
+    ProductStockPage* stock;
+    ProductSuppliersPage* suppliers;
+    ProductEquivalentsPage* equivalents;
+    ProductPartsPage* parts;
+    ProductLotsPage* lots;
+    ProductBarCodesPage* barCodes;
+    ProductImportPage* imports;
     QWidget* pageTaxes() const;
     QWidget* pageStock() const;
     QWidget* pageBarCodes() const;
@@ -131,28 +134,9 @@ public:
     QWidget* pageLots() const;
     QWidget* pageRetentions() const;
     QWidget* pageImport() const;
-    QLineEdit* edTaxCode; QLabel* lbTaxDescr; QLineEdit* edTaxAmount; QToolButton* BtnTax;
-    QLineEdit* edBarCode;
-    QLineEdit* edSupplierCode; QLabel* lbSupplierDescr; QLineEdit* edSupplierRef; QToolButton* BtnSupplier;
-    QLineEdit* edEquivalentCode; QLabel* lbEquivalentDescr; QToolButton* BtnEquivalent;
-    QLabel* lbTotalExistencia;
-    QLabel* lbConsignacion;
-    // The serials or lots behind the highlighted stock row.
-    QPushButton* BtnDetalle;
-    QLineEdit* edPartCode; QLabel* lbPartDescr; QToolButton* BtnPart; QComboBox* cbPartKind; QLineEdit* edPartQuantity;
-    QCheckBox* ckPartUnits;
-    QLineEdit* edLotNumber; QLineEdit* edLotCost; QLineEdit* edLotPrice; QLabel* lbLotDetailedPrice; QLineEdit* edLotDetailedPrice;
-    QLabel* lbLotExpiry; DateEdit* edLotExpiry;
-    QLineEdit* edRetentionCode; QLabel* lbRetentionDescr; QToolButton* BtnRetention;
-    // The import page: a costing in foreign currency. edImportCost holds "Valor F.O.B." to
-    // "Otros gastos" (Costo1 to Costo10, the fourth being the computed C & F cost).
-    QLineEdit* edImportSupplier; QToolButton* BtnImportSupplier; QLabel* lbImportSupplier; QLineEdit* edImportFactor;
-    std::array<QLineEdit*, 10> edImportCost;
-    QLineEdit* edImportFinal; QLineEdit* edImportNational;
-    std::array<QLineEdit*, 3> edImportPrice; std::array<QLineEdit*, 3> edImportMargin;
-    QLineEdit* edImportDocument; DateEdit* edImportDate;
-    // "Costo C & F", "Costo final" and "Costo nacional" from the amounts typed.
-    void ComputeImportCosts();
+
+    QWidget* pageSundecop;
+    std::unique_ptr<SundecopPage> sundecop;
     // Starts the new product from another one's values; shown once "Agregar" is pressed.
     QPushButton* BtnImportar;
 
@@ -167,12 +151,6 @@ public:
     bool handlesLots() const { return lots_; }
     bool isPublished() const { return published_; }
 
-    // The pricing steps: prices from the margins, or margins from the prices; then the prices
-    // with taxes.
-    void PricesFromMargins();
-    void MarginsFromPrices();
-    void ShowPricesWithTaxes();
-
     // "Agregar": a new product needs authorization 3 of module 901.
     void NewBtnClick();
     void ckEmpaqueClick();
@@ -184,7 +162,6 @@ protected:
     QString BuildSearchCondition(const QString& text) override;
     bool RejectNewCode() override;
     bool CanDeleteDetailRow() override;
-    void DetailButtonsPlaced() override;
     bool CheckDetailRequired() override;
     void ClearDetailFields() override;
     void RefreshDetail() override;
@@ -206,42 +183,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Building and laying out the record's own pages (productrecordpages.cpp).
     void buildMainPage();
     void buildCostsPage();
     void buildUnitsPage();
     void buildClassPage();
-    void buildSundecopPage();
     void buildRowPages();
     void buildStatisticsPage();
-    // The lot grid's columns follow "Usa empaque" and "Tiene vencimiento" as they stand.
-    void buildLotColumns();
-    void partCodeExit();
-    RowPage* activeRowPage();
+    void layOutPages();
+
+    RowPage* activeRowPage() const;
+    RowPage* rowPageOf(const QObject* control) const;
     void openRowPages();
-    void closeRowPages();
-    void showStockTotals();
-    // "Detalle" shows for a stock row with stock whose product handles serials or lots.
-    void showStockDetailButton();
-    void BtnDetalleClick();
+    // The pages of rows a record has none of are disabled outside editing.
+    void enableRowPages();
     void loadInstance(int code);
     void showInstanceProperties();
     void showPages();
-    void layOutPages();
-    // The cost the prices of a kind are reckoned from: the average cost, per detailed unit for
-    // the detailed prices.
-    double pricingCost(bool detailed) const;
-    QLineEdit* priceEdit(int index) const;  // 0-2 the prices, 3-5 the detailed prices
-    void priceExit(int index, bool fromMargin);
-    void priceWithTaxesExit(int index);
+    // Lot-related controls follow the instance and the expiry box.
+    void showLotControls();
     void clearDetailedPrices();
-    void pickRowCode(int tag);
-    // A tax (or withholding) typed into a row's code box: its description and kind, or the
-    // code it replaced when there is no such tax.
-    void taxCodeExit(QLineEdit* edit, QLabel* description, bool withholding);
+    void acceptImportCosting(const ImportCosting& costing);
     void composeCompositeCosts(bool fillPrices);
     void adjustComposites(const std::array<double, 3>& before, const std::array<double, 3>& after);
 
-    std::vector<std::unique_ptr<RowPage>> rowPages_;
+    std::vector<RowPage*> rowPages_;
+    std::unique_ptr<ProductPriceRules> pricing_;
     int instance_ = 0;
     bool composite_ = false;
     bool serials_ = false;
@@ -252,15 +219,10 @@ private:
     // The pages of the users' fields of the product's instance.
     InstancePages instancePages_{*this, QStringLiteral("SAPROD")};
     std::array<double, 3> loadedCosts_{};
-    int taxPercentage_ = 0;
-    bool suppliersExist_ = false;
-    bool warehousesExist_ = false;
-    bool retentionTaxesExist_ = false;
     bool importAllowed_ = false;
-    double totalStock_ = 0.0;
-    double totalDetailedStock_ = 0.0;
-    double consignedStock_ = 0.0;
-    int consignmentRows_ = 0;
+    bool retentionTaxesExist_ = false;
+    // The record's pages left without a field the user may see.
+    std::set<QWidget*> emptyPages_;
 };
 
 // Opens the products file modally: with a code and viewOnly, that product only ("INFORMACION

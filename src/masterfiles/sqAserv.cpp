@@ -18,6 +18,7 @@
 #include "masterfiles/fieldrows.h"
 #include "masterfiles/numberentry.h"
 #include "masterfiles/requiredmark.h"
+#include "masterfiles/taxrowpage.h"
 #include "ui/buttonwidth.h"
 #include "ui/controltag.h"
 #include "ui/focusframes.h"
@@ -69,9 +70,7 @@ constexpr int CostsParameter = 15;  // whether costs may be seen
 
 const QString kTable = QStringLiteral("SASERV");
 const QString kKey = QStringLiteral("CodServ");
-const QString kTaxTable = QStringLiteral("SATAXSRV");
-const QString kTaxCode = QStringLiteral("CodTaxs");
-const QString kTaxView = QStringLiteral("VW_ADM_TAXSERVI");
+const TaxRows kTaxRows{QStringLiteral("SATAXSRV"), QStringLiteral("CodServ"), QStringLiteral("VW_ADM_TAXSERVI")};
 const QString kInstances = QStringLiteral("SELECT * FROM SAINSTA WHERE TipoIns=1 ORDER BY CodAlte");
 
 QString quoted(const QString& text)
@@ -83,40 +82,6 @@ bool isPriceTag(int tag)
 {
     return (tag >= FirstPriceTag && tag < FirstPriceTag + 3) || (tag >= FirstForeignPriceTag && tag < FirstForeignPriceTag + 3);
 }
-
-// The taxes list: the amount column reads from the row whether it is a rate or a fixed amount.
-class TaxCellDelegate : public GridCellDelegate {
-public:
-    TaxCellDelegate(QueryGrid* grid, std::function<bool()> greyed)
-        : GridCellDelegate(grid, greyed), grid_(grid), greyed_(std::move(greyed))
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() != 2) {
-            GridCellDelegate::paint(painter, option, index);
-            return;
-        }
-        Query& rows = grid_->model()->rows();
-        QString text;
-        if (rows.isOpen()) {
-            const int saved = rows.recordNumber();
-            rows.moveTo(index.row());
-            if (!rows.eof())
-                text = TaxAmountText(FieldNumber(rows, QStringLiteral("Monto")), FieldNumber(rows, QStringLiteral("EsPorct")) > 0);
-            rows.moveTo(saved);
-        }
-        painter->save();
-        PaintGridCellBackground(option.state.testFlag(QStyle::State_Selected), *painter, option.rect, greyed_ && greyed_());
-        PaintGridCellText(*painter, option.rect, text, true);
-        painter->restore();
-    }
-
-private:
-    QueryGrid* grid_;
-    std::function<bool()> greyed_;
-};
 
 // The column of the prices with taxes: as wide as its title.
 int priceColumnWidth(const QWidget* page)
@@ -136,13 +101,8 @@ QLabel* columnTitle(const QString& caption, QWidget* page)
 
 }  // namespace
 
-QString TaxAmountText(double amount, bool percentage)
-{
-    return percentage ? FormatCompact(amount) + QLatin1Char('%') : FormatAmount(amount) + QLatin1Char(' ');
-}
-
 TfmServicios::TfmServicios(const QString& code, bool viewOnly, QWidget* parent)
-    : TfmArchiv(parent), taxes_(fmDataM().SrvConnection), retentions_(fmDataM().SrvConnection)
+    : TfmArchiv(parent)
 {
     CurrentCode = code;
     ViewOnly = viewOnly;
@@ -155,8 +115,7 @@ TfmServicios::TfmServicios(const QString& code, bool viewOnly, QWidget* parent)
     buildInstancePage();
     buildFirstPage();
     buildForeignPage();
-    buildTaxesPage();
-    buildRetentionsPage();
+    buildTaxPages();
     pageStatistics = new QWidget;
     setTag(pageStatistics, StatisticsPage);
     PageD->addTab(pageStatistics, QStringLiteral("&Estadística"));
@@ -182,11 +141,12 @@ TfmServicios::TfmServicios(const QString& code, bool viewOnly, QWidget* parent)
     PageD->setTabVisible(PageD->indexOf(pageStatistics), FieldPermissions.tableActive);
 }
 
+// The tax pages go before the pages they sit on, which tell of their going.
 TfmServicios::~TfmServicios()
 {
-    // The lists read their rows while they go, and the rows are this form's.
-    delete TXGrid;
-    delete TRGrid;
+    PageD->blockSignals(true);
+    taxes_.reset();
+    retentions_.reset();
 }
 
 void TfmServicios::buildInstancePage()
@@ -270,73 +230,43 @@ void TfmServicios::buildForeignPage()
     }
 }
 
-void TfmServicios::buildTaxesPage()
+void TfmServicios::buildTaxPages()
 {
-    pageTaxes = new QWidget;
-    setTag(pageTaxes, TaxesPage);
-    PageD->addTab(pageTaxes, QStringLiteral("&Impuestos"));
-    TXGrid = new QueryGrid(taxes_, pageTaxes);
-    TXGrid->setItemDelegate(new TaxCellDelegate(TXGrid, [this] { return !Editing || ViewOnly; }));
-    TXGrid->setColumns({{kTaxCode, QStringLiteral("Impuesto"), 60, ColumnKind::Text},
-                        {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 210, ColumnKind::Text},
-                        {QStringLiteral("Monto"), QStringLiteral("Monto"), 110, ColumnKind::Amount}});
-    const CodeRow row = buildCodeRow(pageTaxes, TXGrid, TaxCodeTag);
-    lbTxCodigo = row.caption;
-    edTxCodigo = row.code;
-    btninftax = row.lookup;
-    lbInfoTax = row.description;
-    astTax = row.mark;
-
-    FieldRows rows(this, pageTaxes);
-    lbTxMonto = rows.label(QStringLiteral("Monto"));
-    lbTxMonto->move(lbTxMonto->x(), row.top + 28);
-    edtxMonto = rows.numberEdit(TaxAmountTag, 15, 110);
-    edtxMonto->move(edtxMonto->x(), row.top + 25);
-}
-
-void TfmServicios::buildRetentionsPage()
-{
-    pageRetentions = new QWidget;
-    setTag(pageRetentions, WithholdingsPage);
-    PageD->addTab(pageRetentions, QStringLiteral("Retenciones"));
-    TRGrid = new QueryGrid(retentions_, pageRetentions);
-    TRGrid->setItemDelegate(new GridCellDelegate(TRGrid, [this] { return !Editing || ViewOnly; }));
-    TRGrid->setColumns({{kTaxCode, QStringLiteral("Impuesto"), 60, ColumnKind::Text},
-                        {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 315, ColumnKind::Text}});
-    const CodeRow row = buildCodeRow(pageRetentions, TRGrid, WithholdingCodeTag);
-    lbTrCodigo = row.caption;
-    edTrCodigo = row.code;
-    BtnInfRet = row.lookup;
-    lbInfoRet = row.description;
-    AstRet = row.mark;
-}
-
-TfmServicios::CodeRow TfmServicios::buildCodeRow(QWidget* page, QueryGrid* grid, int codeTag)
-{
-    grid->setFrameShape(QFrame::Box);
-    grid->setGeometry(0, 0, PageD->width() - 8, grid->heightForRows(7) + 2);
-    new GridFiller(grid);
-
-    FieldRows rows(this, page);
-    CodeRow row{};
-    row.top = grid->geometry().bottom() + 10;
-    row.caption = rows.label(QStringLiteral("Código"));
-    row.caption->move(row.caption->x(), row.top + 3);
-    row.code = rows.edit(codeTag, 5, 60, true);
-    row.code->move(row.code->x(), row.top);
-    row.lookup = rows.lookupButton(codeTag);
-    row.lookup->move(row.code->geometry().right() + 4, row.top);
-    row.description = rows.valueLabel(0, 180);
-    row.description->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    row.description->move(row.lookup->geometry().right() + 6, row.top + 1);
-    row.mark = new RequiredMark(page);
-    row.mark->move(row.description->geometry().right() + 6, row.top);
-
-    grid->currentRowChanged = [this] { RunGuarded([this] { DetailDataChange(); }); };
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DetailGridDblClick(); }); });
-    connect(row.lookup, &QToolButton::clicked, this, [this, codeTag] { RunGuarded([this, codeTag] { btninftaxClick(codeTag); }); });
-    connect(row.code, &QLineEdit::textChanged, this, [this] { ObligChange(); });
-    return row;
+    TaxRowPage::Setup setup;
+    setup.pageTag = TaxesPage;
+    setup.caption = QStringLiteral("&Impuestos");
+    setup.codeTag = TaxCodeTag;
+    setup.amountTag = TaxAmountTag;
+    setup.columns = {{QStringLiteral("CodTaxs"), QStringLiteral("Impuesto"), 60, ColumnKind::Text},
+                     {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 210, ColumnKind::Text},
+                     {QStringLiteral("Monto"), QStringLiteral("Monto"), 110, ColumnKind::Amount}};
+    setup.gridRows = 7;
+    setup.codeWidth = 60;
+    taxes_ = std::make_unique<TaxRowPage>(*this, kTaxRows, setup);
+    setup.pageTag = WithholdingsPage;
+    setup.caption = QStringLiteral("Retenciones");
+    setup.withholdings = true;
+    setup.codeTag = WithholdingCodeTag;
+    setup.columns = {{QStringLiteral("CodTaxs"), QStringLiteral("Impuesto"), 60, ColumnKind::Text},
+                     {QStringLiteral("Descrip"), QStringLiteral("Descripción"), 315, ColumnKind::Text}};
+    retentions_ = std::make_unique<TaxRowPage>(*this, kTaxRows, setup);
+    for (TaxRowPage* page : {taxes_.get(), retentions_.get()}) {
+        page->grid()->currentRowChanged = [this] { RunGuarded([this] { DetailDataChange(); }); };
+        connect(page->grid(), &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DetailGridDblClick(); }); });
+    }
+    pageTaxes = taxes_->page();
+    TXGrid = taxes_->grid();
+    edTxCodigo = taxes_->edCode;
+    btninftax = taxes_->btnLookup;
+    lbInfoTax = taxes_->lbDescription;
+    astTax = taxes_->astCode;
+    edtxMonto = taxes_->edAmount;
+    pageRetentions = retentions_->page();
+    TRGrid = retentions_->grid();
+    edTrCodigo = retentions_->edCode;
+    BtnInfRet = retentions_->btnLookup;
+    lbInfoRet = retentions_->lbDescription;
+    AstRet = retentions_->astCode;
 }
 
 // ------------------------------------------------------------------ set-up and showing
@@ -358,8 +288,9 @@ void TfmServicios::BeforeShow()
     ShowFileTitle();
     for (QLabel* label : {lbPriceTitle, lbForeignTitle, lbInfoTax, lbInfoRet})
         AddFocusFrame(this, label);
-    taxesExist_ = RecordExists(QStringLiteral("SATAXES"), {QStringLiteral("EsReten")}, {TypedValue::integer(0)});
+    taxes_->setTaxesExist(RecordExists(QStringLiteral("SATAXES"), {QStringLiteral("EsReten")}, {TypedValue::integer(0)}));
     retentionsExist_ = RecordExists(QStringLiteral("SATAXES"), {QStringLiteral("EsReten")}, {TypedValue::integer(1)});
+    retentions_->setTaxesExist(retentionsExist_);
     fillInstanceTree();
     GridPages = {TaxesPage, WithholdingsPage};
     layOutFirstPage();
@@ -472,20 +403,6 @@ QString TfmServicios::serviceCondition() const
     return SqlCondition({kKey}, {TypedValue::text(CurrentCode)});
 }
 
-void TfmServicios::openTaxes()
-{
-    OpenQuery(taxes_, QStringLiteral("SELECT * FROM VW_ADM_TAXSERVI WITH (NOLOCK) WHERE CODSERV=") + quoted(CurrentCode)
-                          + QStringLiteral(" AND ESRETEN=0 ORDER BY CODTAXS"));
-    TXGrid->refresh();
-}
-
-void TfmServicios::openRetentions()
-{
-    OpenQuery(retentions_, QStringLiteral("SELECT * FROM VW_ADM_TAXSERVI WITH (NOLOCK) WHERE CODSERV=") + quoted(CurrentCode)
-                               + QStringLiteral(" AND ESRETEN=1 ORDER BY CODTAXS"));
-    TRGrid->refresh();
-}
-
 void TfmServicios::ShowRecord(Query& data, bool keepCode)
 {
     // The pages of the record's instance, before the base loads the record's values into them
@@ -495,8 +412,8 @@ void TfmServicios::ShowRecord(Query& data, bool keepCode)
     if (!data.isOpen() || data.eof())
         return;
     AssignedInstance = FieldInteger(data, QStringLiteral("CodInst"));
-    openTaxes();
-    openRetentions();
+    taxes_->open(CurrentCode);
+    retentions_->open(CurrentCode);
     ESGrid->open(QStringLiteral("SAESRV"), kKey, CurrentCode, StatisticsFirstPeriod(),
                  {QStringLiteral("CntVentas"), QStringLiteral("MtoVentas"), QStringLiteral("Costo"),
                   QStringLiteral("(MtoVentas-Costo) AS UTILIDAD"), QStringLiteral("CntCompra"), QStringLiteral("MtoCompra")});
@@ -538,7 +455,7 @@ void TfmServicios::ShowPricesWithTaxes()
     }
     const bool exempt = ckExento->isChecked();
     if (!exempt)
-        AddTaxes(kTaxView, SqlCondition({kKey, QStringLiteral("EsReten")}, {TypedValue::text(CurrentCode), TypedValue::integer(0)}),
+        AddTaxes(kTaxRows.view, SqlCondition({kKey, QStringLiteral("EsReten")}, {TypedValue::text(CurrentCode), TypedValue::integer(0)}),
                  values, 0, false);
     for (int k = 0; k < 3; ++k) {
         lbP[k]->setText(FormatAmount(values[k]));
@@ -571,10 +488,8 @@ void TfmServicios::ClearExtra()
     lbInfoRet->clear();
     BtnAsoc->setEnabled(Editing);
     AstCat->setVisible(Editing);
-    CloseQuery(taxes_);
-    CloseQuery(retentions_);
-    TXGrid->refresh();
-    TRGrid->refresh();
+    taxes_->close();
+    retentions_->close();
     ESGrid->close();
     applyPageVisibility();
 }
@@ -606,7 +521,7 @@ void TfmServicios::ShowRequiredMarks(bool show)
     BtnAsoc->setEnabled(show);
     ArbolIns->setEnabled(show);
     applyCommission();
-    applyDetailControls();
+    enableTaxRows();
 }
 
 void TfmServicios::applyCommission()
@@ -658,36 +573,34 @@ void TfmServicios::edEnter(QWidget* control)
     if (edit == nullptr)
         return;
     const int tag = tagOf(control);
-    if (tag == CostTag || tag == CommissionTag || tag == TaxAmountTag || isPriceTag(tag)) {
+    if (TaxRowPage* page = taxPageOf(control)) {
+        page->enter(control);
+    } else if (tag == CostTag || tag == CommissionTag || isPriceTag(tag)) {
         EnterNumber = ReadNumber(edit->text());
         // The second and third prices start from the first.
         if (EnterNumber == 0 && (tag == FirstPriceTag + 1 || tag == FirstPriceTag + 2))
             edit->setText(prices[0]->text());
         else if (EnterNumber == 0 && (tag == FirstForeignPriceTag + 1 || tag == FirstForeignPriceTag + 2))
             edit->setText(foreignPrices[0]->text());
-    } else if (tag == TaxCodeTag || tag == WithholdingCodeTag) {
-        EnterText = edit->text().trimmed();
     }
 }
 
 void TfmServicios::ControlExit(QWidget* control)
 {
     const int tag = tagOf(control);
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        if (tag == CostTag || tag == CommissionTag || tag == TaxAmountTag || isPriceTag(tag))
-            leaveNumber(tag, edit);
-        else if (tag == TaxCodeTag || tag == WithholdingCodeTag)
-            leaveTaxCode(tag, edit);
-    }
+    TaxRowPage* page = taxPageOf(control);
+    if (page != nullptr)
+        page->leave(control);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control); edit != nullptr && (tag == CostTag || tag == CommissionTag || isPriceTag(tag)))
+        leaveNumber(tag, edit);
     TfmArchiv::ControlExit(control);
-    if (tag == TaxCodeTag || tag == WithholdingCodeTag || tag == TaxAmountTag)
+    if (page != nullptr)
         ObligChange();
 }
 
 void TfmServicios::leaveNumber(int tag, QLineEdit* edit)
 {
-    const bool percentage = (tag == CostTag && ckCostoPorct->isChecked()) || (tag == CommissionTag && ckComiPorct->isChecked())
-                            || (tag == TaxAmountTag && taxIsPercentage_);
+    const bool percentage = (tag == CostTag && ckCostoPorct->isChecked()) || (tag == CommissionTag && ckComiPorct->isChecked());
     double value = ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)));
     if (value != EnterNumber && (value < 0 || (percentage && value > 100)))
         value = 0;
@@ -701,51 +614,10 @@ void TfmServicios::leaveNumber(int tag, QLineEdit* edit)
         ShowPricesWithTaxes();
 }
 
-void TfmServicios::leaveTaxCode(int tag, QLineEdit* edit)
-{
-    const bool withholding = tag == WithholdingCodeTag;
-    QLabel* description = withholding ? lbInfoRet : lbInfoTax;
-    const QString code = edit->text().trimmed();
-    if (code.isEmpty()) {
-        description->clear();
-        edit->clear();
-        return;
-    }
-    if (code == EnterText) {
-        edit->setText(code);
-        return;
-    }
-    Query tax(fmDataM().SrvConnection);
-    // A tax of the other list's kind belongs on the other page.
-    const bool found = OpenQuery(tax, SqlSelect(QStringLiteral("SATAXES"), QStringLiteral("Descrip,EsPorct,MtoTax"),
-                                                SqlCondition({kTaxCode, QStringLiteral("EsReten")},
-                                                             {TypedValue::text(code), TypedValue::integer(withholding ? 1 : 0)})));
-    const bool taken = found && RecordExists(kTaxTable, {kKey, kTaxCode}, {TypedValue::text(CurrentCode), TypedValue::text(code)});
-    if (!found || taken) {
-        edit->setText(EnterText);
-        return;
-    }
-    edit->setText(code);
-    description->setText(QLatin1Char(' ') + FieldText(tax, QStringLiteral("Descrip")));
-    const bool percentage = FieldNumber(tax, QStringLiteral("EsPorct")) > 0;
-    if (withholding) {
-        retentionIsPercentage_ = percentage;
-    } else {
-        taxIsPercentage_ = percentage;
-        if (percentage)
-            edtxMonto->setText(FormatAmount(FieldNumber(tax, QStringLiteral("MtoTax"))));
-    }
-}
-
 void TfmServicios::btninftaxClick(int tag)
 {
-    const bool withholding = tag == WithholdingCodeTag;
-    QToolButton* button = withholding ? BtnInfRet : btninftax;
-    if (!button->isEnabled())
-        return;
-    QString code;
-    PickTax(0, code, withholding);
-    PushEditText(withholding ? edTrCodigo : edTxCodigo, code);
+    TaxRowPage& page = tag == WithholdingCodeTag ? *retentions_ : *taxes_;
+    page.pick(page.edCode);
 }
 
 bool TfmServicios::eventFilter(QObject* watched, QEvent* event)
@@ -767,140 +639,90 @@ bool TfmServicios::eventFilter(QObject* watched, QEvent* event)
 
 // ------------------------------------------------------------------ the taxes and withholdings
 
-bool TfmServicios::onTaxesPage() const
+TaxRowPage* TfmServicios::activeTaxPage() const
 {
-    return PageD->currentWidget() == pageTaxes;
+    for (TaxRowPage* page : {taxes_.get(), retentions_.get()})
+        if (PageD->currentWidget() == page->page())
+            return page;
+    return nullptr;
 }
 
-bool TfmServicios::onRetentionsPage() const
+TaxRowPage* TfmServicios::taxPageOf(const QObject* control) const
 {
-    return PageD->currentWidget() == pageRetentions;
+    for (TaxRowPage* page : {taxes_.get(), retentions_.get()})
+        if (page->owns(control))
+            return page;
+    return nullptr;
 }
 
 QueryGrid* TfmServicios::GetDetailGrid()
 {
-    if (onTaxesPage())
-        return TXGrid;
-    if (onRetentionsPage())
-        return TRGrid;
-    return TfmArchiv::GetDetailGrid();
+    TaxRowPage* page = activeTaxPage();
+    return page != nullptr ? page->grid() : TfmArchiv::GetDetailGrid();
 }
 
 bool TfmServicios::CheckDetailRequired()
 {
-    if (!onTaxesPage() && !onRetentionsPage())
+    TaxRowPage* page = activeTaxPage();
+    if (page == nullptr)
         return TfmArchiv::CheckDetailRequired();
     UpdateOkButton();
-    return !(onTaxesPage() ? edTxCodigo : edTrCodigo)->text().trimmed().isEmpty();
+    return page->filled();
 }
 
 void TfmServicios::ClearDetailFields()
 {
     TfmArchiv::ClearDetailFields();
-    edTxCodigo->clear();
-    edTrCodigo->clear();
-    edtxMonto->setText(QStringLiteral("0"));
-    taxIsPercentage_ = false;
-    retentionIsPercentage_ = false;
-    lbInfoTax->clear();
-    lbInfoRet->clear();
-    astTax->hide();
-    AstRet->hide();
+    taxes_->clear();
+    retentions_->clear();
 }
 
 void TfmServicios::ShowDetailRow()
 {
     TfmArchiv::ShowDetailRow();
-    const bool taxes = onTaxesPage();
-    if (!taxes && !onRetentionsPage())
-        return;
-    const Query& rows = taxes ? taxes_ : retentions_;
-    if (!rows.isOpen() || rows.eof())
-        return;
-    const bool percentage = FieldNumber(rows, QStringLiteral("EsPorct")) > 0;
-    const QString description = QLatin1Char(' ') + FieldText(rows, QStringLiteral("Descrip"));
-    if (taxes) {
-        edTxCodigo->setText(FieldText(rows, kTaxCode));
-        edtxMonto->setText(FormatAmount(FieldNumber(rows, QStringLiteral("Monto"))));
-        lbInfoTax->setText(description);
-        taxIsPercentage_ = percentage;
-    } else {
-        edTrCodigo->setText(FieldText(rows, kTaxCode));
-        lbInfoRet->setText(description);
-        retentionIsPercentage_ = percentage;
-    }
+    TaxRowPage* page = activeTaxPage();
+    if (page != nullptr && page->rows().isOpen() && !page->rows().eof())
+        page->show(page->rows());
 }
 
 void TfmServicios::SetDetailEditing(bool on)
 {
     TfmArchiv::SetDetailEditing(on);
-    applyDetailControls();
-    if (on && Editing && onTaxesPage())
-        edTxCodigo->setFocus();
-    else if (on && Editing && onRetentionsPage())
-        edTrCodigo->setFocus();
+    enableTaxRows();
+    if (TaxRowPage* page = activeTaxPage(); page != nullptr && on && Editing)
+        page->edCode->setFocus();
 }
 
-void TfmServicios::applyDetailControls()
+void TfmServicios::enableTaxRows()
 {
-    const bool taxes = DetailEditing && Editing && onTaxesPage();
-    astTax->setVisible(taxes);
-    edTxCodigo->setEnabled(taxes);
-    edtxMonto->setEnabled(taxes);
-    btninftax->setEnabled(taxes && taxesExist_);
-    const bool withholdings = DetailEditing && Editing && onRetentionsPage();
-    AstRet->setVisible(withholdings);
-    edTrCodigo->setEnabled(withholdings);
-    BtnInfRet->setEnabled(withholdings && retentionsExist_);
+    for (TaxRowPage* page : {taxes_.get(), retentions_.get()})
+        page->enable(DetailEditing && Editing && page == activeTaxPage(), DetailAdding);
 }
 
 void TfmServicios::SaveDetailRow()
 {
-    const bool taxes = onTaxesPage();
-    if (!taxes && !onRetentionsPage()) {
-        TfmArchiv::SaveDetailRow();
-        return;
-    }
-    QString where;
-    if (!DetailAdding) {
-        const Query& rows = taxes ? taxes_ : retentions_;
-        where = SqlCondition({kKey, kTaxCode}, {TypedValue::text(CurrentCode), TypedValue::text(FieldText(rows, kTaxCode))});
-    }
-    BeginStatement(kTaxTable, where);
-    if (taxes)
-        AddColumns({kKey, kTaxCode, QStringLiteral("Monto"), QStringLiteral("EsPorct")},
-                   {TypedValue::text(CurrentCode), TypedValue::text(edTxCodigo->text().trimmed()),
-                    TypedValue::number(ReadNumber(edtxMonto->text())), TypedValue::boolean(taxIsPercentage_)});
+    if (TaxRowPage* page = activeTaxPage())
+        page->save(CurrentCode, DetailAdding);
     else
-        AddColumns({kKey, kTaxCode, QStringLiteral("EsPorct")},
-                   {TypedValue::text(CurrentCode), TypedValue::text(edTrCodigo->text().trimmed()),
-                    TypedValue::boolean(retentionIsPercentage_)});
+        TfmArchiv::SaveDetailRow();
 }
 
 void TfmServicios::DeleteDetailRow()
 {
-    const bool taxes = onTaxesPage();
-    if (!taxes && !onRetentionsPage()) {
+    if (TaxRowPage* page = activeTaxPage())
+        page->remove(CurrentCode);
+    else
         TfmArchiv::DeleteDetailRow();
-        return;
-    }
-    const Query& rows = taxes ? taxes_ : retentions_;
-    if (!rows.isOpen() || rows.eof())
-        return;
-    ExecuteCommand(SqlDelete(kTaxTable, serviceCondition() + QStringLiteral(" And ") + kTaxCode + QLatin1Char('=')
-                                            + quoted(FieldText(rows, kTaxCode))));
 }
 
 void TfmServicios::RefreshDetail()
 {
-    if (onTaxesPage())
-        openTaxes();
-    else if (onRetentionsPage())
-        openRetentions();
-    else {
+    TaxRowPage* page = activeTaxPage();
+    if (page == nullptr) {
         TfmArchiv::RefreshDetail();
         return;
     }
+    page->open(CurrentCode);
     DetailDataChange();
     // The prices with taxes follow the taxes.
     ShowPricesWithTaxes();
@@ -931,33 +753,12 @@ void TfmServicios::BuildSaveStatement()
 void TfmServicios::AfterSave()
 {
     const WaitCursor wait;
-    if (ckExento->isChecked()) {
-        // An exempt service keeps its withholdings only.
-        ExecuteCommand(QStringLiteral("DELETE SATAXSRV WHERE ") + serviceCondition() + QStringLiteral(" AND ")
-                       + QStringLiteral("not exists(select codtaxs from sataxes where codtaxs=") + kTaxTable
-                       + QStringLiteral(".codtaxs and esreten=1)"));
-        return;
-    }
-    // A taxed service without taxes gets the company's default tax. Without one set there is
-    // nothing to add.
-    const RegIdEmpresa& company = contextGlobals().company;
-    if (company.defaultTaxCode.trimmed().isEmpty())
-        return;
-    Query taxes(fmDataM().SrvConnection);
-    if (OpenQuery(taxes, SqlSelect(kTaxView, QStringLiteral("CodTaxs"),
-                                   SqlCondition({kKey, QStringLiteral("EsReten")}, {TypedValue::text(CurrentCode), TypedValue::integer(0)}))))
-        return;
-    const TypedValues key{TypedValue::text(CurrentCode), TypedValue::text(company.defaultTaxCode.trimmed())};
-    ExecuteCommand(SqlInsertIfMissing(kTaxTable, {kKey, kTaxCode}, key));
-    BeginStatement(kTaxTable, SqlCondition({kKey, kTaxCode}, key));
-    AddColumns({QStringLiteral("Monto"), QStringLiteral("EsPorct")},
-               {TypedValue::number(company.defaultTaxAmount), TypedValue::boolean(true)});
-    ExecuteCommand(EndStatement());
+    SaveRecordTaxes(kTaxRows, CurrentCode, ckExento->isChecked());
 }
 
 void TfmServicios::DeleteRelated()
 {
-    ExecuteCommand(SqlDelete(QStringLiteral("SAESRV"), serviceCondition()) + QLatin1Char('\r') + SqlDelete(kTaxTable, serviceCondition()));
+    ExecuteCommand(SqlDelete(QStringLiteral("SAESRV"), serviceCondition()) + QLatin1Char('\r') + SqlDelete(kTaxRows.table, serviceCondition()));
 }
 
 void ShowServicesFile(QWidget* parent, const QString& code, bool viewOnly)

@@ -10,18 +10,16 @@
 #include "masterfiles/instancepages.h"
 #include "masterfiles/masterfileform.h"
 #include "masterfiles/statisticsgrid.h"
+#include "masterfiles/taxrowpage.h"
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tresvia {
-
-// The third column of the taxes list: a rate in plain form followed by "%" ("16%", "12.5%"), a
-// fixed amount "#,##0.00" followed by a blank.
-QString TaxAmountText(double amount, bool percentage);
 
 class TfmServicios : public TfmArchiv {
 public:
@@ -61,17 +59,18 @@ public:
     std::array<QLineEdit*, 3> foreignPrices;  // Edit7, Edit8, Edit13
     std::array<QLabel*, 3> lbpm;
 
-    // "&Impuestos" (page tag 1) and "Retenciones" (page tag 2): the service's rows of SATAXSRV.
+    // "&Impuestos" (page tag 1) and "Retenciones" (page tag 2): the service's rows of SATAXSRV,
+    // each a tax row page; by the names the form's controls have.
     QWidget* pageTaxes;
     QueryGrid* TXGrid;
-    QLabel* lbTxCodigo; QLineEdit* edTxCodigo;
+    QLineEdit* edTxCodigo;
     QToolButton* btninftax;
     QLabel* lbInfoTax;
     QLabel* astTax;
-    QLabel* lbTxMonto; QLineEdit* edtxMonto;
+    QLineEdit* edtxMonto;
     QWidget* pageRetentions;
     QueryGrid* TRGrid;
-    QLabel* lbTrCodigo; QLineEdit* edTrCodigo;
+    QLineEdit* edTrCodigo;
     QToolButton* BtnInfRet;
     QLabel* lbInfoRet;
     QLabel* AstRet;
@@ -121,40 +120,23 @@ private:
     void buildInstancePage();
     void buildFirstPage();
     void buildForeignPage();
-    void buildTaxesPage();
-    void buildRetentionsPage();
-    // Under a page's grid of tax rows: the code box with its lookup button, the tax's
-    // description and the required mark, wired to the detail-row machinery.
-    struct CodeRow {
-        int top;
-        QLabel* caption;
-        QLineEdit* code;
-        QToolButton* lookup;
-        QLabel* description;
-        QLabel* mark;
-    };
-    CodeRow buildCodeRow(QWidget* page, QueryGrid* grid, int codeTag);
+    void buildTaxPages();
     void layOutFirstPage();
     void fillInstanceTree();
     void selectAssignedNode();
     void markAssignedNode();
     void applyPageVisibility();
     void applyCommission();
-    void applyDetailControls();
-    void openTaxes();
-    void openRetentions();
+    // The boxes of a tax row are edited only with the row.
+    void enableTaxRows();
     void leaveNumber(int tag, QLineEdit* edit);
-    void leaveTaxCode(int tag, QLineEdit* edit);
-    bool onTaxesPage() const;
-    bool onRetentionsPage() const;
+    TaxRowPage* activeTaxPage() const;
+    TaxRowPage* taxPageOf(const QObject* control) const;
     QString serviceCondition() const;
 
-    Query taxes_;
-    Query retentions_;
-    bool taxesExist_ = false;
+    std::unique_ptr<TaxRowPage> taxes_;
+    std::unique_ptr<TaxRowPage> retentions_;
     bool retentionsExist_ = false;
-    bool taxIsPercentage_ = false;
-    bool retentionIsPercentage_ = false;
     // The pages of the users' fields of the instance on screen.
     InstancePages instancePages_{*this, QStringLiteral("SASERV")};
 };

@@ -431,4 +431,18 @@ TEST_F(AgreementsFileTest, TheAgreementLookupsInformationOpensTheFileViewOnly)
     setMasterFileOpener(MasterFile::Agreements, {});
 }
 
+TEST_F(AgreementsFileTest, WhileBrowsingTheLinesPageFollowsEachAgreementsLines)
+{
+    db.execute("INSERT INTO SACONV (CodConv, Descrip, Autori, TipoCnv) VALUES ('CONV03', 'Sin renglones', 'Gerencia', 0)");
+    auto form = openForm();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("CONV01"));
+    const auto enabled = [&] { return form->PageD->isTabEnabled(form->PageD->indexOf(form->pageLines)); };
+    EXPECT_TRUE(enabled()) << "CONV01 has lines";
+    form->DBGrid->selectRow(2);
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("CONV03"));
+    EXPECT_FALSE(enabled()) << "CONV03 has none";
+    form->DBGrid->selectRow(1);
+    EXPECT_TRUE(enabled());
+}
+
 }  // namespace

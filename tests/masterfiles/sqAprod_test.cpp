@@ -7,7 +7,17 @@
 #include "masterfiles/masterfileforms.h"
 #include "masterfiles/picturefield.h"
 #include "masterfiles/picturepage.h"
+#include "masterfiles/productbarcodespage.h"
+#include "masterfiles/productequivalentspage.h"
+#include "masterfiles/productimportpage.h"
+#include "masterfiles/productlotspage.h"
+#include "masterfiles/productpartspage.h"
+#include "masterfiles/productstockpage.h"
+#include "masterfiles/productsupplierspage.h"
+#include "masterfiles/rowmark.h"
 #include "masterfiles/statisticsgrid.h"
+#include "masterfiles/sundecoppage.h"
+#include "masterfiles/taxrowpage.h"
 #include "ui/dateedit.h"
 #include "support/qstringprinting.h"
 #include "thirdpartyformtest.h"
@@ -22,6 +32,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -126,6 +137,100 @@ TEST_F(ProductsFileTest, ANewProductIsSavedWithItsTaxAndBarCodeAndShownBackViewO
     EXPECT_FALSE(shown->Edit2->isEnabled()) << "nothing is edited in view-only mode";
 }
 
+TEST_F(ProductsFileTest, WithoutADefaultTaxANewProductGetsNoEmptyTaxRow)
+{
+    contextGlobals().company.defaultTaxCode.clear();
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("P100"));
+    type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
+    selectInstance(*form, 2);
+    form->BtnAsocClick();
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPROD WHERE CodProd='P100'"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SATAXPRD WHERE CodProd='P100'"), "0") << "no tax with an empty code";
+}
+
+TEST_F(ProductsFileTest, TheInsertKeyAsksForTheAuthorizationOfAgregar)
+{
+    auto form = openForm();
+    contextGlobals().currentUserCode.clear();
+    QTest::keyClick(form->DBGrid, Qt::Key_Insert);
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001"));
+
+    contextGlobals().currentUserCode = QStringLiteral("ADMIN");
+    QTest::keyClick(form->DBGrid, Qt::Key_Insert);
+    EXPECT_TRUE(form->Inserting) << "granted, the key starts a new product";
+}
+
+TEST_F(ProductsFileTest, WhileBrowsingEachRecordsRowPagesAreEnabledByItsRows)
+{
+    auto form = openForm();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("P001"));
+    const auto enabled = [&](QWidget* page) { return form->PageD->isTabEnabled(form->PageD->indexOf(page)); };
+    const struct {
+        int row;
+        const char* code;
+        bool stock, barCodes, suppliers;
+    } cases[] = {
+        {4, "P005", false, false, true},
+        {1, "P002", true, false, false},
+        {0, "P001", true, true, true},
+    };
+    for (const auto& c : cases) {
+        form->DBGrid->selectRow(c.row);
+        ASSERT_EQ(form->Edit1->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(enabled(form->pageStock()), c.stock) << c.code;
+        EXPECT_EQ(enabled(form->pageBarCodes()), c.barCodes) << c.code;
+        EXPECT_EQ(enabled(form->pageSuppliers()), c.suppliers) << c.code;
+    }
+}
+
+TEST_F(ProductsFileTest, SavingWithSundecopUntickedKeepsTheStoredCodes)
+{
+    db.execute("UPDATE SAPROD SET Rubro=1, SubRubro=10, SCantidad=2, SMarca=7 WHERE CodProd='P001'");
+    auto form = modify(QStringLiteral("P001"));
+    ASSERT_FALSE(form->ckSundecop->isChecked());
+    type(*form, form->edMarca, QStringLiteral("Otra marca"));
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT Marca + '|' + CAST(Rubro AS VARCHAR(3)) + '|' + CAST(SubRubro AS VARCHAR(3)) + '|' "
+                     "+ CAST(SCantidad AS VARCHAR(3)) + '|' + CAST(SMarca AS VARCHAR(3)) FROM SAPROD WHERE CodProd='P001'"),
+              "Otra marca|1|10|2|7");
+}
+
+TEST_F(ProductsFileTest, AnImportCostingReachesTheCompositesOnlyWithTheSave)
+{
+    addComposite();
+    db.execute("UPDATE SAPROD SET EsImport=1 WHERE CodProd='P005'");
+    const auto compositeCost = [&] {
+        return scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='K001'");
+    };
+    const auto addCosting = [&](TfmProductos& form) {
+        showPage(form, form.pageImport());
+        form.grdBtnAddClick();
+        type(form, form.imports->edFactor, QStringLiteral("2"));
+        type(form, form.imports->edCost[0], QStringLiteral("1"));
+        type(form, form.imports->edDocument, QStringLiteral("imp-2"));
+        ASSERT_TRUE(form.grdBtnOk->isEnabled());
+        form.grdBtnOkClick();
+    };
+    auto abandoned = modify(QStringLiteral("P005"));
+    addCosting(*abandoned);
+    EXPECT_EQ(compositeCost(), "1160") << "nothing before the product is saved";
+    abandoned->OutBtnClick();
+    EXPECT_EQ(compositeCost(), "1160") << "an abandoned edit leaves the composites alone";
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='P005'"), "120");
+
+    auto saved = modify(QStringLiteral("P005"));
+    addCosting(*saved);
+    saved->OkBtnClick();
+    // The part's cost went from 1.20 to 2.00: the combo's, once, by 0.80.
+    EXPECT_EQ(compositeCost(), "1240");
+}
+
 TEST_F(ProductsFileTest, ShowsAProductWithItsPricesTaxesStockAndPages)
 {
     auto form = openForm(QStringLiteral("P004"), true);
@@ -138,7 +243,7 @@ TEST_F(ProductsFileTest, ShowsAProductWithItsPricesTaxesStockAndPages)
     EXPECT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageUnits)));
     EXPECT_EQ(form->edFechaUC->text(), QStringLiteral("15/02/2024"));
     EXPECT_EQ(column(gridOf(form->pageStock()), 0), std::vector<QString>{QStringLiteral("01")});
-    EXPECT_EQ(form->lbTotalExistencia->text(), QStringLiteral("Total existencia: 6   4"));
+    EXPECT_EQ(form->stock->lbTotalExistencia->text(), QStringLiteral("Total existencia: 6   4"));
 
     auto exempt = openForm(QStringLiteral("P003"), true);
     EXPECT_FALSE(exempt->PageD->isTabVisible(exempt->PageD->indexOf(exempt->pageTaxes()))) << "an exempt product has no taxes";
@@ -170,9 +275,9 @@ TEST_F(ProductsFileTest, WithholdingsAreAddedOnTheirOwnPage)
     ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageRetentions())));
     showPage(*form, form->pageRetentions());
     form->grdBtnAddClick();
-    type(*form, form->edRetentionCode, QStringLiteral("IVA"));
-    EXPECT_EQ(form->edRetentionCode->text(), QString()) << "a tax is no withholding";
-    type(*form, form->edRetentionCode, QStringLiteral("ISLR"));
+    type(*form, form->retentions->edCode, QStringLiteral("IVA"));
+    EXPECT_EQ(form->retentions->edCode->text(), QString()) << "a tax is no withholding";
+    type(*form, form->retentions->edCode, QStringLiteral("ISLR"));
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT CodTaxs + '|' + CAST(EsPorct AS VARCHAR(1)) FROM SATAXPRD WHERE CodProd='P002' AND CodTaxs<>'IVA'"),
               "ISLR|1");
@@ -288,7 +393,9 @@ TEST_F(ProductsFileTest, ACompositeTakesItsCostsFromItsPartsAndHidesStockPages)
     EXPECT_EQ(form->edCostAct->text(), QStringLiteral("11.6000"));
     EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageStock())));
     EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSuppliers())));
-    EXPECT_TRUE(form->lbPropiedadesDetalle->text().contains(QStringLiteral("Producto compuesto")));
+    EXPECT_FALSE(form->lbPropiedad[0]->isHidden()) << "Producto compuesto";
+    EXPECT_FALSE(form->markPropiedad[0]->isHidden());
+    EXPECT_TRUE(form->lbPropiedad[1]->isHidden()) << "no lots";
 
     auto edited = modify(QStringLiteral("K001"));
     EXPECT_FALSE(edited->edCostAct->isEnabled()) << "a composite's costs are its parts'";
@@ -325,10 +432,10 @@ TEST_F(ProductsFileTest, TaxRowsAreAddedWithTheTaxsKindAndModified)
     ASSERT_TRUE(form->grdBtnAdd->isVisibleTo(form.get()));
     form->grdBtnAddClick();
     EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a row needs its code";
-    type(*form, form->edTaxCode, QStringLiteral("RIVA"));
-    EXPECT_EQ(form->edTaxCode->text(), QString()) << "a withholding is no tax";
-    type(*form, form->edTaxCode, QStringLiteral("ILA"));
-    EXPECT_EQ(form->lbTaxDescr->text(), QStringLiteral(" Impuesto sobre licores"));
+    type(*form, form->taxes->edCode, QStringLiteral("RIVA"));
+    EXPECT_EQ(form->taxes->edCode->text(), QString()) << "a withholding is no tax";
+    type(*form, form->taxes->edCode, QStringLiteral("ILA"));
+    EXPECT_EQ(form->taxes->lbDescription->text(), QStringLiteral(" Impuesto sobre licores"));
     ASSERT_TRUE(form->grdBtnOk->isEnabled());
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT CAST(CAST(Monto * 100 AS INT) AS VARCHAR(9)) + '|' + CAST(EsPorct AS VARCHAR(1)) "
@@ -340,8 +447,8 @@ TEST_F(ProductsFileTest, TaxRowsAreAddedWithTheTaxsKindAndModified)
 
     grid->selectRow(1);
     form->grdBtnModClick();
-    EXPECT_FALSE(form->edTaxCode->isEnabled()) << "a modified row keeps its tax";
-    type(*form, form->edTaxAmount, QStringLiteral("12"));
+    EXPECT_TRUE(form->taxes->edCode->isEnabled()) << "a modified row may take another tax";
+    type(*form, form->taxes->edAmount, QStringLiteral("12"));
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT CAST(CAST(Monto AS INT) AS VARCHAR(9)) FROM SATAXPRD WHERE CodProd='P002' AND CodTaxs='IVA'"), "12");
 
@@ -381,10 +488,12 @@ TEST_F(ProductsFileTest, BarCodesAreAddedButABlankOneIsNot)
     showPage(*form, form->pageBarCodes());
     EXPECT_TRUE(column(gridOf(form->pageBarCodes()), 0).empty()) << "the product's own code is not listed";
     form->grdBtnAddClick();
-    type(*form, form->edBarCode, QStringLiteral("7590000000022"));
+    type(*form, form->barCodes->edCode, QStringLiteral("7591234500011"));
+    EXPECT_EQ(form->barCodes->edCode->text(), QString()) << "another product answers to that code";
+    type(*form, form->barCodes->edCode, QStringLiteral("7590000000022"));
     form->grdBtnOkClick();
     form->grdBtnAddClick();
-    type(*form, form->edBarCode, QStringLiteral("   "));
+    type(*form, form->barCodes->edCode, QStringLiteral("   "));
     EXPECT_FALSE(form->grdBtnOk->isEnabled());
     form->grdBtnCancClick();
     EXPECT_EQ(column(gridOf(form->pageBarCodes()), 0), std::vector<QString>{QStringLiteral("7590000000022")});
@@ -396,10 +505,10 @@ TEST_F(ProductsFileTest, AnEquivalentGoesBothWaysAndLeavesBothWays)
     auto form = modify(QStringLiteral("P002"));
     showPage(*form, form->pageEquivalents());
     form->grdBtnAddClick();
-    type(*form, form->edEquivalentCode, QStringLiteral("P002"));
-    EXPECT_EQ(form->edEquivalentCode->text(), QString()) << "not its own equivalent";
-    type(*form, form->edEquivalentCode, QStringLiteral("P003"));
-    EXPECT_EQ(form->lbEquivalentDescr->text(), QStringLiteral(" Levadura instantánea"));
+    type(*form, form->equivalents->edCode, QStringLiteral("P002"));
+    EXPECT_EQ(form->equivalents->edCode->text(), QString()) << "not its own equivalent";
+    type(*form, form->equivalents->edCode, QStringLiteral("P003"));
+    EXPECT_EQ(form->equivalents->lbDescription->text(), QStringLiteral(" Levadura instantánea"));
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE (CodProd='P002' AND CodAlte='P003') OR (CodProd='P003' AND CodAlte='P002')"), "2");
     EXPECT_EQ(column(gridOf(form->pageEquivalents()), 1), std::vector<QString>{QStringLiteral("Levadura instantánea")});
@@ -412,19 +521,17 @@ TEST_F(ProductsFileTest, ASupplierRowIsAddedWithItsReference)
     auto form = modify(QStringLiteral("P002"));
     showPage(*form, form->pageSuppliers());
     form->grdBtnAddClick();
-    type(*form, form->edSupplierCode, QStringLiteral("PR001"));
-    type(*form, form->edSupplierRef, QStringLiteral("az-x"));
+    type(*form, form->suppliers->edCode, QStringLiteral("PR001"));
+    type(*form, form->suppliers->edReference, QStringLiteral("az-x"));
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT CodProv + '|' + Refere FROM SAPVPR WHERE CodProd='P002'"), "PR001|AZ-X");
     EXPECT_EQ(column(gridOf(form->pageSuppliers()), 0), std::vector<QString>{QStringLiteral("PR001")});
 }
 
-TEST_F(ProductsFileTest, StockRowsOnlyShowAndAreNotDeletedWhileThereIsStock)
+TEST_F(ProductsFileTest, StockRowsAreNotDeletedWhileThereIsStock)
 {
     auto form = modify(QStringLiteral("P001"));
     showPage(*form, form->pageStock());
-    EXPECT_FALSE(form->grdBtnAdd->isVisibleTo(form.get())) << "stock comes from the movements";
-    EXPECT_FALSE(form->grdBtnMod->isVisibleTo(form.get()));
     EXPECT_EQ(column(gridOf(form->pageStock()), 4), (std::vector<QString>{QStringLiteral("A-01"), QStringLiteral("B-03")}));
     messages->shown.clear();
     form->grdBtnDelClick();
@@ -456,15 +563,15 @@ TEST_F(ProductsFileTest, PartsAreAddedAndTheCompositesCostsFollowThem)
     showPage(*form, form->pageParts());
     EXPECT_EQ(column(gridOf(form->pageParts()), 0), (std::vector<QString>{QStringLiteral("P005"), QStringLiteral("S001")}));
     form->grdBtnAddClick();
-    type(*form, form->edPartCode, QStringLiteral("K001"));
-    EXPECT_EQ(form->edPartCode->text(), QString()) << "not a part of itself";
-    type(*form, form->edPartCode, QStringLiteral("P001"));
-    EXPECT_FALSE(form->ckPartUnits->isEnabled()) << "P001 is not sold in packages";
-    type(*form, form->edPartCode, QStringLiteral("P004"));
-    EXPECT_EQ(form->lbPartDescr->text(), QStringLiteral(" Ron añejo"));
-    ASSERT_TRUE(form->ckPartUnits->isEnabled());
-    form->ckPartUnits->setChecked(true);
-    type(*form, form->edPartQuantity, QStringLiteral("2"));
+    type(*form, form->parts->edCode, QStringLiteral("K001"));
+    EXPECT_EQ(form->parts->edCode->text(), QString()) << "not a part of itself";
+    type(*form, form->parts->edCode, QStringLiteral("P001"));
+    EXPECT_FALSE(form->parts->ckUnits->isEnabled()) << "P001 is not sold in packages";
+    type(*form, form->parts->edCode, QStringLiteral("P004"));
+    EXPECT_EQ(form->parts->lbDescription->text(), QStringLiteral(" Ron añejo"));
+    ASSERT_TRUE(form->parts->ckUnits->isEnabled());
+    form->parts->ckUnits->setChecked(true);
+    type(*form, form->parts->edQuantity, QStringLiteral("2"));
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT CAST(CAST(Cantidad AS INT) AS VARCHAR(3)) + CAST(EsUnid AS VARCHAR(1)) + CAST(EsServ AS VARCHAR(1)) "
                      "FROM SAPART WHERE CodProd='K001' AND CodAlte='P004'"),
@@ -492,12 +599,12 @@ TEST_F(ProductsFileTest, ALotNeedsANumberAndAPriceNotBelowItsCost)
     EXPECT_EQ(lots->headerData(lots->columnCount() - 1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Vencimiento"));
     showPage(*form, form->pageLots());
     form->grdBtnAddClick();
-    type(*form, form->edLotNumber, QStringLiteral("QB-01"));
-    type(*form, form->edLotCost, QStringLiteral("5"));
-    type(*form, form->edLotPrice, QStringLiteral("4"));
+    type(*form, form->lots->edNumber, QStringLiteral("QB-01"));
+    type(*form, form->lots->edCost, QStringLiteral("5"));
+    type(*form, form->lots->edPrice, QStringLiteral("4"));
     EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a price below the cost";
-    type(*form, form->edLotPrice, QStringLiteral("7"));
-    form->edLotExpiry->setDate(ErpDateTime::fromDate(QDate(2024, 7, 1)));
+    type(*form, form->lots->edPrice, QStringLiteral("7"));
+    form->lots->edExpiry->setDate(ErpDateTime::fromDate(QDate(2024, 7, 1)));
     ASSERT_TRUE(form->grdBtnOk->isEnabled());
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT NroLote + '|' + CAST(CAST(Precio AS INT) AS VARCHAR(3)) + '|' + CONVERT(VARCHAR(10), FechaV, 120) "
@@ -547,18 +654,18 @@ TEST_F(ProductsFileTest, TheSundecopListsFollowTheSectorAndAreSavedAsCodes)
     EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSundecop)));
     form->ckSundecop->click();
     ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageSundecop)));
-    QComboBox* const* lists = form->cbSundecop.data();
-    EXPECT_EQ(lists[TfmProductos::Rubro]->count(), 3) << "an empty choice and two sectors";
-    EXPECT_EQ(lists[TfmProductos::SubRubro]->count(), 0) << "nothing below an unchosen sector";
-    lists[TfmProductos::Rubro]->setCurrentIndex(1);
-    emit lists[TfmProductos::Rubro]->activated(1);
-    EXPECT_EQ(lists[TfmProductos::SubRubro]->itemText(0), QStringLiteral("Azúcares-(11)")) << "sub-sectors by description";
-    lists[TfmProductos::SubRubro]->setCurrentIndex(1);
-    emit lists[TfmProductos::SubRubro]->activated(1);
-    EXPECT_EQ(lists[TfmProductos::Cantidad]->count(), 2);
-    EXPECT_EQ(lists[TfmProductos::Marca]->itemText(0), QStringLiteral("7-Molinos del Sur"));
-    lists[TfmProductos::Cantidad]->setCurrentIndex(1);
-    lists[TfmProductos::Marca]->setCurrentIndex(0);
+    QComboBox* const* lists = form->sundecop->lists.data();
+    EXPECT_EQ(lists[SundecopPage::Rubro]->count(), 3) << "an empty choice and two sectors";
+    EXPECT_EQ(lists[SundecopPage::SubRubro]->count(), 0) << "nothing below an unchosen sector";
+    lists[SundecopPage::Rubro]->setCurrentIndex(1);
+    emit lists[SundecopPage::Rubro]->activated(1);
+    EXPECT_EQ(lists[SundecopPage::SubRubro]->itemText(0), QStringLiteral("Azúcares-(11)")) << "sub-sectors by description";
+    lists[SundecopPage::SubRubro]->setCurrentIndex(1);
+    emit lists[SundecopPage::SubRubro]->activated(1);
+    EXPECT_EQ(lists[SundecopPage::Cantidad]->count(), 2);
+    EXPECT_EQ(lists[SundecopPage::Marca]->itemText(0), QStringLiteral("7-Molinos del Sur"));
+    lists[SundecopPage::Cantidad]->setCurrentIndex(1);
+    lists[SundecopPage::Marca]->setCurrentIndex(0);
     form->OkBtnClick();
     EXPECT_EQ(scalar("SELECT CAST(EsSundecop AS VARCHAR(1)) + '|' + CAST(Rubro AS VARCHAR(3)) + '|' + CAST(SubRubro AS VARCHAR(3)) + '|' "
                      "+ CAST(SCantidad AS VARCHAR(3)) + '|' + CAST(SMarca AS VARCHAR(3)) + '|' + CAST(SForma AS VARCHAR(3)) "
@@ -566,8 +673,8 @@ TEST_F(ProductsFileTest, TheSundecopListsFollowTheSectorAndAreSavedAsCodes)
               "1|1|10|2|7|0");
 
     auto shown = openForm(QStringLiteral("P001"), true);
-    EXPECT_EQ(shown->cbSundecop[TfmProductos::SubRubro]->currentText(), QStringLiteral("Harinas-(10)"));
-    EXPECT_EQ(shown->cbSundecop[TfmProductos::Cantidad]->currentText(), QStringLiteral("500 g"));
+    EXPECT_EQ(shown->sundecop->lists[SundecopPage::SubRubro]->currentText(), QStringLiteral("Harinas-(10)"));
+    EXPECT_EQ(shown->sundecop->lists[SundecopPage::Cantidad]->currentText(), QStringLiteral("500 g"));
 }
 
 TEST_F(ProductsFileTest, AnImportCostingSetsTheProductsCostsAndPrices)
@@ -577,19 +684,19 @@ TEST_F(ProductsFileTest, AnImportCostingSetsTheProductsCostsAndPrices)
     ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageImport())));
     showPage(*form, form->pageImport());
     form->grdBtnAddClick();
-    type(*form, form->edImportSupplier, QStringLiteral("PR002"));
-    type(*form, form->edImportFactor, QStringLiteral("10"));
+    type(*form, form->imports->edSupplier, QStringLiteral("PR002"));
+    type(*form, form->imports->edFactor, QStringLiteral("10"));
     const char* amounts[] = {"1", "0.2", "0.1", nullptr, "0.2"};
     for (int i = 0; i < 5; ++i)
         if (amounts[i] != nullptr)
-            type(*form, form->edImportCost[i], QString::fromLatin1(amounts[i]));
-    EXPECT_EQ(form->edImportCost[3]->text(), QStringLiteral("1.3000")) << "C & F";
-    EXPECT_EQ(form->edImportFinal->text(), QStringLiteral("1.5000"));
-    EXPECT_EQ(form->edImportNational->text(), FormatAmount(15));
-    type(*form, form->edImportMargin[0], QStringLiteral("25"));
-    EXPECT_EQ(form->edImportPrice[0]->text(), QStringLiteral("2.0000"));
+            type(*form, form->imports->edCost[i], QString::fromLatin1(amounts[i]));
+    EXPECT_EQ(form->imports->edCost[3]->text(), QStringLiteral("1.3000")) << "C & F";
+    EXPECT_EQ(form->imports->edFinal->text(), QStringLiteral("1.5000"));
+    EXPECT_EQ(form->imports->edNational->text(), FormatAmount(15));
+    type(*form, form->imports->edMargin[0], QStringLiteral("25"));
+    EXPECT_EQ(form->imports->edPrice[0]->text(), QStringLiteral("2.0000"));
     EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a costing needs its document";
-    type(*form, form->edImportDocument, QStringLiteral("imp-1"));
+    type(*form, form->imports->edDocument, QStringLiteral("imp-1"));
     ASSERT_TRUE(form->grdBtnOk->isEnabled());
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT CodProv + '|' + NumeroD + '|' + CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) + '|' "
@@ -644,8 +751,8 @@ TEST_F(ProductsFileTest, DetailShowsForStockWithSerialsAndConsignmentIsMarked)
     for (const auto& c : cases) {
         auto form = openForm(QString::fromLatin1(c.code), true);
         showPage(*form, form->pageStock());
-        EXPECT_EQ(form->BtnDetalle->isVisibleTo(form.get()), c.detail) << c.code;
-        EXPECT_EQ(form->lbConsignacion->isVisibleTo(form.get()), c.consignment) << c.code;
+        EXPECT_EQ(form->stock->BtnDetalle->isVisibleTo(form.get()), c.detail) << c.code;
+        EXPECT_EQ(form->stock->lbConsignacion->isVisibleTo(form.get()), c.consignment) << c.code;
     }
 }
 
@@ -680,6 +787,172 @@ TEST_F(ProductsFileTest, TheProductLookupsInformationOpensTheProductViewOnly)
     OpenMasterFile(MasterFile::Products, QStringLiteral("NOHAY"));
     EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("Código no existe")});
     setMasterFileOpener(MasterFile::Products, {});
+}
+
+TEST_F(ProductsFileTest, AStockRowNamesAWarehouseOnceAndItsPlaceMayChange)
+{
+    auto form = modify(QStringLiteral("P002"));
+    showPage(*form, form->pageStock());
+    ASSERT_TRUE(form->grdBtnAdd->isVisibleTo(form.get()));
+    ASSERT_TRUE(form->grdBtnMod->isVisibleTo(form.get()));
+    form->grdBtnAddClick();
+    EXPECT_TRUE(form->stock->btnLookup->isEnabled());
+    EXPECT_FALSE(form->grdBtnOk->isEnabled()) << "a row needs its warehouse";
+    const struct {
+        const char* typed;
+        QString kept;
+    } codes[] = {
+        {"01", QString()},             // P002 is kept there already
+        {"99", QString()},             // no such warehouse
+        {"02", QStringLiteral("02")},
+    };
+    for (const auto& c : codes) {
+        type(*form, form->stock->edCode, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->stock->edCode->text(), c.kept) << c.typed;
+    }
+    type(*form, form->stock->edPlace, QStringLiteral("d-07"));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CodUbic + '|' + PuestoI FROM SAEXIS WHERE CodProd='P002' AND CodUbic='02'"), "02|D-07");
+
+    QueryGrid* grid = gridOf(form->pageStock());
+    ASSERT_EQ(column(grid, 0), (std::vector<QString>{QStringLiteral("01"), QStringLiteral("02")}));
+    grid->selectRow(1);
+    form->grdBtnModClick();
+    EXPECT_FALSE(form->stock->edCode->isEnabled()) << "the warehouse is the row";
+    EXPECT_FALSE(form->stock->btnLookup->isEnabled());
+    type(*form, form->stock->edPlace, QStringLiteral("e-01"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT PuestoI FROM SAEXIS WHERE CodProd='P002' AND CodUbic='02'"), "E-01");
+    EXPECT_EQ(scalar("SELECT PuestoI FROM SAEXIS WHERE CodProd='P002' AND CodUbic='01'"), "A-02") << "the other row stays";
+}
+
+TEST_F(ProductsFileTest, ModifyingATaxOrAnEquivalentSavesTheNewCode)
+{
+    auto form = modify(QStringLiteral("P004"));
+    showPage(*form, form->pageTaxes());
+    QueryGrid* taxes = gridOf(form->pageTaxes());
+    ASSERT_EQ(column(taxes, 0), (std::vector<QString>{QStringLiteral("ILA"), QStringLiteral("IVA")}));
+    taxes->selectRow(0);
+    form->grdBtnModClick();
+    type(*form, form->taxes->edCode, QStringLiteral("IVA"));
+    EXPECT_EQ(form->taxes->edCode->text(), QStringLiteral("ILA")) << "a tax the product has is not taken twice";
+    db.execute("INSERT INTO SATAXES (CodTaxs, Descrip, EsPorct, MtoTax, EsReten, EsFijo) VALUES ('IDL', 'Impuesto al lujo', 1, 10, 0, 0)");
+    type(*form, form->taxes->edCode, QStringLiteral("IDL"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT CodTaxs + '|' + CAST(CAST(Monto AS INT) AS VARCHAR(3)) + '|' + CAST(EsPorct AS VARCHAR(1)) "
+                     "FROM SATAXPRD WHERE CodProd='P004' AND CodTaxs<>'IVA'"),
+              "IDL|10|1") << "the row took the new tax and its rate";
+
+    showPage(*form, form->pageEquivalents());
+    form->grdBtnAddClick();
+    type(*form, form->equivalents->edCode, QStringLiteral("P002"));
+    form->grdBtnOkClick();
+    form->grdBtnModClick();
+    ASSERT_TRUE(form->equivalents->edCode->isEnabled());
+    type(*form, form->equivalents->edCode, QStringLiteral("P003"));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->grdBtnOkClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE (CodProd='P004' AND CodAlte='P003') OR (CodProd='P003' AND CodAlte='P004')"), "2");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd='P002' OR CodAlte='P002'"), "0") << "both directions moved";
+}
+
+TEST_F(ProductsFileTest, ASuppliersCellsTellTheLastPurchaseAndItsCostToThoseWhoMaySeeCosts)
+{
+    auto form = openForm(QStringLiteral("P001"), true);
+    Query& rows = form->suppliers->rows();
+    ASSERT_TRUE(form->suppliers->hasRows());
+    const struct {
+        int column;
+        bool costShown;
+        QString first, second;
+    } cases[] = {
+        {0, true, QStringLiteral("PR001"), QStringLiteral("01/03/2024")},
+        {1, true, QStringLiteral("Molinos del Sur, C.A."), QStringLiteral("Número: C-5001 Cant: 200 Costo: ") + FormatAmount(1.8)},
+        {1, false, QStringLiteral("Molinos del Sur, C.A."), QStringLiteral("Número: C-5001 Cant: 200")},
+        {2, true, QStringLiteral("HT-1K"), FormatAmount(360)},
+        {2, false, QStringLiteral("HT-1K"), QString()},
+    };
+    for (const auto& c : cases) {
+        const auto lines = SupplierCellLines(rows, c.column, c.costShown);
+        EXPECT_EQ(lines[0], c.first) << c.column << c.costShown;
+        EXPECT_EQ(lines[1], c.second) << c.column << c.costShown;
+    }
+    EXPECT_EQ(form->suppliers->grid()->rowHeight(0), ProductSuppliersPage::RowHeight) << "two lines to a row";
+}
+
+TEST_F(ProductsFileTest, AnImportCostingShowsItsAverageCost)
+{
+    db.execute("UPDATE SAPROD SET EsImport=1 WHERE CodProd='P004'");
+    db.execute("INSERT INTO SAPRIM (CodProd, CodProv, Factor, Costo1, CostAct, CostPro, NumeroD, FechaE) "
+               "VALUES ('P004', 'PR002', 10, 0.9, 0.9, 0.85, 'IMP-7', '2024-01-10')");
+    auto form = modify(QStringLiteral("P004"));
+    showPage(*form, form->pageImport());
+    EXPECT_EQ(form->imports->edDocument->text(), QStringLiteral("IMP-7"));
+    EXPECT_EQ(form->imports->lbAverageCost->text(), QStringLiteral("0.8500"));
+    EXPECT_EQ(column(gridOf(form->pageImport()), 4), std::vector<QString>{FormatAmount(9)}) << "the national cost";
+}
+
+TEST_F(ProductsFileTest, AnInstanceWithLotsBringsTheLotsAndTheExpiryBox)
+{
+    db.execute("INSERT INTO SAINSTA (CodInst, CodAlte, Nivel, Descrip, TipoIns, DEsLote) VALUES (7, '04', 1, 'Perecederos', 0, 1)");
+    db.execute("INSERT INTO SALOTE (CodProd, NroLote, CodUbic, Cantidad, Costo, Precio, FechaE) "
+               "VALUES ('P002', 'AZ-9', '01', 5, 2, 3, '2024-04-01')");
+    auto form = modify(QStringLiteral("P002"));
+    EXPECT_FALSE(form->ckVence->isVisibleTo(form.get())) << "no lots, no expiry";
+    EXPECT_FALSE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageLots())));
+    EXPECT_FALSE(form->AstCat->isHidden()) << "the instance is required while editing";
+    EXPECT_TRUE(form->ArbolIns->isEnabled());
+    selectInstance(*form, 7);
+    form->BtnAsocClick();
+    ASSERT_TRUE(form->handlesLots());
+    EXPECT_TRUE(form->ckVence->isVisibleTo(form.get()));
+    ASSERT_TRUE(form->PageD->isTabVisible(form->PageD->indexOf(form->pageLots())));
+    QueryGrid* lots = gridOf(form->pageLots());
+    EXPECT_EQ(lots->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Número"));
+    EXPECT_EQ(column(lots, 0), std::vector<QString>{QStringLiteral("AZ-9")}) << "the lots are read for the new instance";
+
+    form->OutBtnClick();
+    EXPECT_TRUE(form->AstCat->isHidden());
+    EXPECT_FALSE(form->ArbolIns->isEnabled()) << "the tree is greyed outside editing";
+}
+
+TEST_F(ProductsFileTest, ConsignmentRowsAndTheConsignmentTotalAreMarked)
+{
+    db.execute("INSERT INTO SAEXISCON (CodProd, CodUbic, CodAlte, TipoTra, Cantidad) VALUES ('P002', '02', 'C001', 'C', 4)");
+    contextGlobals().company.consignment = true;
+    auto form = openForm(QStringLiteral("P002"), true);
+    showPage(*form, form->pageStock());
+    EXPECT_TRUE(form->stock->consignmentMark->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->stock->lbConsignacion->isVisibleTo(form.get()));
+    EXPECT_EQ(form->stock->lbTotalExistencia->text(), QStringLiteral("Total existencia: 84   0"));
+
+    contextGlobals().company.consignment = false;
+    auto untracked = openForm(QStringLiteral("P002"), true);
+    showPage(*untracked, untracked->pageStock());
+    EXPECT_FALSE(untracked->stock->consignmentMark->isVisibleTo(untracked.get())) << "a company without consignments";
+}
+
+TEST_F(ProductsFileTest, APageLeftWithoutAFieldTheUserMaySeeIsNotShown)
+{
+    db.execute("UPDATE SAPROD SET EsSundecop=1 WHERE CodProd='P001'");
+    std::string fields;
+    for (int field = 3; field <= 70; ++field)
+        if (field != 15 && field != 18)
+            fields += "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAPROD', " + std::to_string(field) + ", 'x', 0)\n";
+    db.execute(fields);
+    std::string hidden;
+    for (int field : {39, 40, 60, 61, 62, 63, 64, 65, 66})
+        hidden += "INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SAPROD', " +
+                  std::to_string(field) + ", 0, 0, 'x')\n";
+    db.execute(hidden);
+    const auto sundecopShown = [](TfmProductos& form) { return form.PageD->isTabVisible(form.PageD->indexOf(form.pageSundecop)); };
+    auto everything = openForm(QStringLiteral("P001"), true);
+    EXPECT_TRUE(sundecopShown(*everything));
+    contextGlobals().currentUserCode = QStringLiteral("VEND01");
+    auto restricted = openForm(QStringLiteral("P001"), true);
+    EXPECT_FALSE(sundecopShown(*restricted)) << "none of the page's fields may be seen";
+    EXPECT_TRUE(restricted->PageD->isTabVisible(restricted->PageD->indexOf(restricted->pageCosts)));
 }
 
 }  // namespace
