@@ -59,7 +59,8 @@ protected:
 
 }  // namespace
 
-DeskWindow::DeskWindow(const QString& database, QWidget* parent) : QMainWindow(parent), entries_(deskEntries())
+DeskWindow::DeskWindow(const QString& database, const QString& serviceIniPath, QWidget* parent)
+    : QMainWindow(parent), entries_(deskEntries(serviceIniPath))
 {
     const QString user = contextGlobals().currentUserCode;
     setWindowTitle(QStringLiteral("Tresvia - ") + user);
