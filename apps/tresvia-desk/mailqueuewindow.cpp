@@ -151,7 +151,7 @@ public:
         PaintGridCellBackground(option.state.testFlag(QStyle::State_Selected), *painter, option.rect, false);
         const QPen text = painter->pen();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(Qt::white, 1));
+        painter->setPen(QPen(colour.value<QColor>().darker(130), 1));
         painter->setBrush(colour.value<QColor>());
         const int diameter = 10;
         painter->drawEllipse(QRect(option.rect.left() + 4, option.rect.center().y() - diameter / 2, diameter, diameter));
@@ -294,8 +294,13 @@ void MailQueueWindow::buildControls()
     filters->addWidget(fromDate);
     filters->addWidget(labelled(QStringLiteral("&Hasta"), toDate));
     filters->addWidget(toDate);
-    filters->addWidget(labelled(QStringLiteral("&Número"), searchBox));
-    filters->addWidget(searchBox, 1);
+    filters->addStretch(1);
+
+    // Under the list, where the lookups have their search box.
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(6);
+    searchRow->addWidget(labelled(QStringLiteral("&Número"), searchBox));
+    searchRow->addWidget(searchBox, 1);
 
     auto* detail = new QFormLayout;
     detail->setLabelAlignment(Qt::AlignLeft);
@@ -318,6 +323,7 @@ void MailQueueWindow::buildControls()
     area->setSpacing(6);
     area->addLayout(filters);
     area->addWidget(grid);
+    area->addLayout(searchRow);
     area->addLayout(detail);
     area->addLayout(buttons);
     auto* main = new QVBoxLayout(this);
