@@ -501,15 +501,20 @@ void MailQueueWindow::rowChanged()
             if (!service_.problem.isEmpty())
                 recipients += QStringLiteral("\nSin los destinatarios fijos del servicio: ") + service_.problem;
             recipientsText->setText(recipients);
-            documentPath_ = documentPath(*row);
         } catch (const DatabaseError&) {
             throw;
         } catch (const Error& error) {
             // The row's own fault, which the service meets as well: say it where the message would be.
             recipientsText->setText(QStringLiteral("El servicio no puede enviar esta fila: ") + error.message());
         }
+        QString noDocument = QStringLiteral("(este tipo no tiene un documento que se pueda ver aquí)");
+        try {
+            documentPath_ = documentPath(*row);
+        } catch (const Error& error) {
+            noDocument = QStringLiteral("(ninguno: ") + error.message() + u')';
+        }
         if (documentPath_.isEmpty())
-            documentText->setText(QStringLiteral("(este tipo no tiene un documento que se pueda ver aquí)"));
+            documentText->setText(noDocument);
         else if (QFileInfo(documentPath_).isFile())
             documentText->setText(documentPath_);
         else
