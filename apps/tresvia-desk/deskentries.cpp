@@ -2,6 +2,7 @@
 
 #include "aging/ui/sqRptAnaVenCli.h"
 #include "lookups/sqInfClie.h"
+#include "mailqueuewindow.h"
 #include "lookups/sqInfConv.h"
 #include "lookups/sqInfDep.h"
 #include "lookups/sqInfInst.h"
@@ -28,6 +29,7 @@ namespace {
 const QString kReports = QStringLiteral("Reportes");
 const QString kMasterFiles = QStringLiteral("Archivos");
 const QString kLookups = QStringLiteral("Consultas");
+const QString kService = QStringLiteral("Servicio");
 
 // The aging form stays open beside the main window (a person previews one selection after
 // another); asked for again, the open one comes to the front instead of a second copy.
@@ -80,7 +82,7 @@ QString instanceLookup(int kind)
 
 }  // namespace
 
-QList<DeskEntry> deskEntries()
+QList<DeskEntry> deskEntries(const QString& serviceIniPath)
 {
     return {
         {QStringLiteral("analisis-vencimientos"), kReports, QStringLiteral("Análisis de vencimientos de clientes"),
@@ -115,6 +117,8 @@ QList<DeskEntry> deskEntries()
          [](QWidget*) { return instanceLookup(0); }},
         {QStringLiteral("consulta-instancias-servicios"), kLookups, QStringLiteral("Instancias de servicios"),
          [](QWidget*) { return instanceLookup(1); }},
+        {QStringLiteral("correos"), kService, QStringLiteral("Correos"),
+         [serviceIniPath](QWidget* parent) { ShowMailQueue(parent, serviceIniPath); return QString(); }},
     };
 }
 

@@ -18,7 +18,8 @@ struct DeskEntry {
     std::function<QString(QWidget* parent)> open;
 };
 
-// Every entry, grouped, the groups in menu order.
-QList<DeskEntry> deskEntries();
+// Every entry, grouped, the groups in menu order. The service's entries work on the service
+// whose CONTROL.INI is given.
+QList<DeskEntry> deskEntries(const QString& serviceIniPath);
 
 }  // namespace tresvia

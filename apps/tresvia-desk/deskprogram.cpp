@@ -6,6 +6,7 @@
 #include "data/fmdatam.h"
 #include "deskwindow.h"
 #include "masterfiles/masterfileforms.h"
+#include "platform/basefolder.h"
 #include "platform/credentials.h"
 #include "platform/error.h"
 #include "screenshottour.h"
@@ -14,6 +15,7 @@
 #include "ui/screenfacts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -29,6 +31,14 @@ QString databaseName()
     } catch (const Error&) {
         return {};
     }
+}
+
+// The service's settings: those the desk was given, else the service's own in its base folder
+// (reached with --connection, the desk may still sit beside the service).
+QString serviceIniPath(const DeskCommandLine& commandLine)
+{
+    return commandLine.iniPath.isEmpty() ? QDir(defaultBaseFolder()).filePath(QStringLiteral("CONTROL.INI"))
+                                         : commandLine.iniPath;
 }
 
 // The password of a user named on the command line: the credential for scripted runs, else
@@ -88,7 +98,7 @@ std::unique_ptr<DeskWindow> startDesk(const DeskStart& start, bool& failed)
     }
     switch (signIn(start)) {
     case SignInOutcome::SignedIn:
-        return std::make_unique<DeskWindow>(databaseName());
+        return std::make_unique<DeskWindow>(databaseName(), serviceIniPath(start.commandLine));
     case SignInOutcome::Failed:
         failed = true;
         return nullptr;

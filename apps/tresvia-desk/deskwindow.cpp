@@ -40,6 +40,20 @@ void reconnectWhenLost()
     connection.open();
 }
 
+// The menu's caption with an Alt letter of its own: the first letter of the group that no menu
+// before it (nor "Sesión", always last) has taken, so that each letter opens one menu.
+QString menuCaption(const QString& group, QString& taken)
+{
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        const QChar letter = group.at(i).toUpper();
+        if (letter.isLetter() && !taken.contains(letter)) {
+            taken += letter;
+            return QString(group).insert(i, u'&');
+        }
+    }
+    return group;
+}
+
 // Enter opens the current entry, as a double click does; the list's own keys do the rest.
 class EntryList : public QTreeWidget {
 public:
@@ -59,7 +73,8 @@ protected:
 
 }  // namespace
 
-DeskWindow::DeskWindow(const QString& database, QWidget* parent) : QMainWindow(parent), entries_(deskEntries())
+DeskWindow::DeskWindow(const QString& database, const QString& serviceIniPath, QWidget* parent)
+    : QMainWindow(parent), entries_(deskEntries(serviceIniPath))
 {
     const QString user = contextGlobals().currentUserCode;
     setWindowTitle(QStringLiteral("Tresvia - ") + user);
@@ -77,6 +92,7 @@ DeskWindow::DeskWindow(const QString& database, QWidget* parent) : QMainWindow(p
     QAction* quit = nullptr;
     QTreeWidgetItem* group = nullptr;
     QMenu* menu = nullptr;
+    QString takenLetters = QStringLiteral("S");  // Sesión's
     for (qsizetype i = 0; i < entries_.size(); ++i) {
         const DeskEntry& e = entries_[i];
         if (!group || group->text(0) != e.group) {
@@ -86,7 +102,7 @@ DeskWindow::DeskWindow(const QString& database, QWidget* parent) : QMainWindow(p
             bold.setBold(true);
             group->setFont(0, bold);
             group->setExpanded(true);
-            menu = menuBar()->addMenu(QStringLiteral("&") + e.group);
+            menu = menuBar()->addMenu(menuCaption(e.group, takenLetters));
         }
         auto* item = new QTreeWidgetItem(group, {e.caption});
         item->setData(0, kEntryRole, int(i));

@@ -15,8 +15,9 @@ namespace tresvia {
 class DeskWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `database` names the database for the status bar.
-    explicit DeskWindow(const QString& database, QWidget* parent = nullptr);
+    // `database` names the database for the status bar; the service's entries work on the
+    // service whose CONTROL.INI is given.
+    DeskWindow(const QString& database, const QString& serviceIniPath, QWidget* parent = nullptr);
 
     const QList<DeskEntry>& entries() const { return entries_; }
     QTreeWidget* entryList() const { return list_; }

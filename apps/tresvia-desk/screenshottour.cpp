@@ -3,6 +3,7 @@
 #include "aging/ui/sqRptAnaVenCli.h"
 #include "context/contextglobals.h"
 #include "deskwindow.h"
+#include "mailqueuewindow.h"
 #include "platform/error.h"
 #include "signindialog.h"
 
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 namespace tresvia {
@@ -48,8 +50,10 @@ public:
     }
 
     // Runs `open`, which shows a modal window and waits for it; the window is drawn into the
-    // picture and rejected as soon as it shows. Returns whether one showed.
-    bool saveModal(const QString& name, const std::function<void()>& open)
+    // picture (after `prepare`, when given) and rejected as soon as it shows. Returns whether
+    // one showed.
+    bool saveModal(const QString& name, const std::function<void()>& open,
+                   const std::function<void(QDialog&)>& prepare = {})
     {
         bool shown = false;
         QString failure;
@@ -65,6 +69,8 @@ public:
             }
             poll.stop();
             shown = true;
+            if (prepare)
+                prepare(*dialog);
             settle();
             try {
                 save(dialog, name);
@@ -96,6 +102,20 @@ TfmRptAnaVenClie* openAgingForm()
     return nullptr;
 }
 
+// The mail window on the newest order, whose subject, recipients and PDF say the most.
+void chooseAnOrder(QDialog& dialog)
+{
+    auto* window = dynamic_cast<MailQueueWindow*>(&dialog);
+    if (!window)
+        return;
+    const QList<QueueRow> rows = window->pageRows();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i].type == u"E") {
+            window->grid->setCurrentIndex(window->grid->model()->index(int(i), 0));
+            return;
+        }
+}
+
 }  // namespace
 
 QStringList takeScreenshots(DeskWindow& window, const QString& folder)
@@ -125,6 +145,10 @@ QStringList takeScreenshots(DeskWindow& window, const QString& folder)
             tour.saveModal(entry.id + QStringLiteral("-preliminar"), [&] { form->BtnPreview->click(); });
             if (form)
                 form->close();
+            continue;
+        }
+        if (entry.id == u"correos") {
+            tour.saveModal(entry.id, [&] { window.openEntry(entry); }, chooseAnOrder);
             continue;
         }
         tour.saveModal(entry.id, [&] { window.openEntry(entry); });

@@ -12,8 +12,8 @@
 #include "queue/oauth2token.h"
 #include "queue/processqueue.h"
 #include "queue/retryschedule.h"
-#include "rendering/templaterenderer.h"
 #include "report/headlessapplication.h"
+#include "service/queueddocument.h"
 #include "service/servicecommandline.h"
 #include "service/servicetresvia.h"
 
@@ -35,15 +35,8 @@ void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit
 // database, the customer aging analysis from its own report, all written into the PDF folder
 // that the mail step attaches from.
 DocumentProducers documentProducers(TServiceTresvia& service, const QString& pdfFolder) {
-    DocumentProducers producers;
-    producers.formatName = [](int formatNumber) { return FormatName(formatNumber); };
-    producers.renderTemplate = [&service, pdfFolder](const QString& templateName, const QString& destination,
-                                                     int copies, const QStringList& fieldNames,
-                                                     const TypedValues& values) {
-        const SearchOperators equalities(fieldNames.size(), SearchOperator::Equal);
-        RenderTemplate(templateName, destination, copies, fieldNames, values, equalities,
-                       {pdfFolder, service.CurrentNumber, [&service](const QString& line) { service.WriteLog(line); }});
-    };
+    DocumentProducers producers = templateDocumentProducers(pdfFolder, service.CurrentNumber,
+                                                            [&service](const QString& line) { service.WriteLog(line); });
     // Aged as of the day the salesperson asks, however long the service has been running.
     producers.runAgingReport = [pdfFolder](const QString& salesperson) {
         RunAgingReport(salesperson, pdfFolder, ErpDateTime::now());

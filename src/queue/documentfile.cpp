@@ -16,6 +16,14 @@ bool isSafeKey(const QString& key) {
     return true;
 }
 
+// The file prefix of each type that has a document; empty for the others.
+QString documentPrefix(const QString& type) {
+    if (type == u"E") return QStringLiteral("Pedido_");
+    if (type == u"LP") return QStringLiteral("Lista_Precios_");
+    if (type == u"AV") return QStringLiteral("Analisis_De_Vencimiento_");
+    return {};
+}
+
 }  // namespace
 
 QString DocumentFilePath(const QString& folder, const QString& prefix, const QString& key) {
@@ -23,6 +31,11 @@ QString DocumentFilePath(const QString& folder, const QString& prefix, const QSt
         throw Error(QStringLiteral("El número no puede formar el nombre del archivo PDF: contiene un separador de "
                                    "carpetas, \"..\" o un carácter de control"));
     return QDir(folder).filePath(prefix + key + QStringLiteral(".pdf"));
+}
+
+QString QueuedDocumentPath(const QString& folder, const QString& type, const QString& number) {
+    const QString prefix = documentPrefix(type);
+    return prefix.isEmpty() ? QString() : DocumentFilePath(folder, prefix, number);
 }
 
 void RemoveOldDocument(const QString& path) {

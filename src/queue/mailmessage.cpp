@@ -9,13 +9,19 @@
 
 namespace tresvia {
 
+QStringList MessageRecipients(const MailSettings& settings, const MailContent& content) {
+    QStringList recipients;
+    AddRecipients(recipients, settings.fixedRecipients);
+    if (settings.sendToCustomers) AddRecipients(recipients, content.customerAddress);
+    AddRecipients(recipients, content.salespersonAddress);
+    return recipients;
+}
+
 MailMessage ComposeMessage(const MailSettings& settings, const MailContent& content, const QDateTime& composedAt) {
     MailMessage message;
     message.date = MessageDate(composedAt);
     message.from = settings.senderAddress;
-    AddRecipients(message.recipients, settings.fixedRecipients);
-    if (settings.sendToCustomers) AddRecipients(message.recipients, content.customerAddress);
-    AddRecipients(message.recipients, content.salespersonAddress);
+    message.recipients = MessageRecipients(settings, content);
     message.subject = content.subject;
     message.bodyLine = content.bodyLine;
     if (!content.attachmentPath.isEmpty() && QFileInfo(content.attachmentPath).isFile()) {

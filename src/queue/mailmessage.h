@@ -31,8 +31,11 @@ struct MailContent {
     QString attachmentPath;  // attached when a file exists there; empty for none
 };
 
-// Recipients in this order: the fixed list, the customer (when the settings send to
-// customers), the salesperson. Throws Error when the attachment exists but cannot be read.
+// The valid addresses of the fixed list, of the customer (when the settings send to
+// customers) and of the salesperson, in this order.
+QStringList MessageRecipients(const MailSettings& settings, const MailContent& content);
+
+// Recipients as MessageRecipients gives them. Throws Error when the attachment exists but cannot be read.
 MailMessage ComposeMessage(const MailSettings& settings, const MailContent& content, const QDateTime& composedAt);
 
 // Whether the message is to be sent at all: a customer address, a salesperson address or a

@@ -147,12 +147,9 @@ QString priceListSalesperson(const QString& number) {
     return code;
 }
 
-// The file prefix of each type that has a document; empty for the others.
-QString documentPrefix(const QString& type) {
-    if (type == kOrder) return QStringLiteral("Pedido_");
-    if (type == kPriceList) return QStringLiteral("Lista_Precios_");
-    if (type == kAgingAnalysis) return QStringLiteral("Analisis_De_Vencimiento_");
-    return {};
+QString salespersonAddress(Query& query, const QString& code) {
+    openStatement(query, salespersonQuery(code));
+    return textField(query, QStringLiteral("EMAILV"));
 }
 
 class Dispatch {
@@ -172,57 +169,27 @@ public:
                 return std::nullopt;
             }
         }
-        MailContent content;
-        // Checked before the number goes anywhere else, so that a row that could name a file
-        // outside the PDF folder fails whole.
-        const QString prefix = documentPrefix(type_);
-        if (!prefix.isEmpty()) content.attachmentPath = DocumentFilePath(context_.pdfFolder, prefix, number_);
-
+        const MailContent content = ReadMailContent(query_, context_.pdfFolder, type_, number_);
         if (type_ == kOrder) {
-            openStatement(query_, orderRecipientsQuery(type_, number_));
-            content.customerAddress = textField(query_, QStringLiteral("EMAIL1"));
-            content.salespersonAddress = textField(query_, QStringLiteral("EMAILV"));
-            renderTemplate(kOrderFormat, content.attachmentPath);
-            content.subject = QStringLiteral("Pedido Realizado Via App Mobil");
-            content.bodyLine = QStringLiteral("Archivo Pedido.pdf en adjunto");
+            renderTemplate(content.attachmentPath);
         } else if (type_ == kPriceList) {
-            content.salespersonAddress = salespersonAddress(priceListSalesperson(number_));
-            renderTemplate(kPriceListFormat, content.attachmentPath);
-            content.subject = QStringLiteral("Lista de Precio");
-            content.bodyLine = QStringLiteral("Archivo Lista.pdf en adjunto");
+            context_.log(content.salespersonAddress);
+            renderTemplate(content.attachmentPath);
         } else if (type_ == kAgingAnalysis) {
-            const QString& code = number_;
-            content.salespersonAddress = salespersonAddress(code);
-            content.subject = QStringLiteral("Analisis de Vencimiento Cliente: ") + number_;
-            content.bodyLine = QStringLiteral("Archivo AnalisisdeVencimientoCliente.pdf en adjunto");
+            context_.log(content.salespersonAddress);
             RemoveOldDocument(content.attachmentPath);
             if (context_.producers.runAgingReport)
-                timed(context_.metrics, &QueueMetrics::rendering, [&] { context_.producers.runAgingReport(code); });
-        } else {
-            // No document: the fixed recipients get a message with empty subject and body.
-            openStatement(query_, kPendingRow);
+                timed(context_.metrics, &QueueMetrics::rendering, [&] { context_.producers.runAgingReport(number_); });
         }
         return content;
     }
 
 private:
-    QString salespersonAddress(const QString& code) {
-        openStatement(query_, salespersonQuery(code));
-        const QString address = textField(query_, QStringLiteral("EMAILV"));
-        context_.log(address);
-        return address;
-    }
-
-    void renderTemplate(int format, const QString& path) {
+    void renderTemplate(const QString& path) {
         RemoveOldDocument(path);
-        const DocumentProducers& producers = context_.producers;
-        if (!producers.renderTemplate) return;
-        const QString templateName = producers.formatName ? producers.formatName(format) : QString();
-        timed(context_.metrics, &QueueMetrics::rendering, [&] {
-            producers.renderTemplate(templateName, QStringLiteral("PDF"), 1,
-                                     {QStringLiteral("TipoFAc"), QStringLiteral("NumeroD")},
-                                     {TypedValue::text(type_), TypedValue::text(number_)});
-        });
+        if (!context_.producers.renderTemplate) return;
+        timed(context_.metrics, &QueueMetrics::rendering,
+              [&] { RenderQueuedDocument(context_.producers, type_, number_); });
     }
 
     QueueContext& context_;
@@ -351,6 +318,45 @@ bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
 }
 
 }  // namespace
+
+MailContent ReadMailContent(Query& query, const QString& pdfFolder, const QString& type, const QString& number) {
+    MailContent content;
+    // Checked before the number goes anywhere else, so that a row that could name a file
+    // outside the PDF folder fails whole.
+    content.attachmentPath = QueuedDocumentPath(pdfFolder, type, number);
+    if (type == kOrder) {
+        openStatement(query, orderRecipientsQuery(type, number));
+        content.customerAddress = textField(query, QStringLiteral("EMAIL1"));
+        content.salespersonAddress = textField(query, QStringLiteral("EMAILV"));
+        content.subject = QStringLiteral("Pedido Realizado Via App Mobil");
+        content.bodyLine = QStringLiteral("Archivo Pedido.pdf en adjunto");
+    } else if (type == kPriceList) {
+        content.salespersonAddress = salespersonAddress(query, priceListSalesperson(number));
+        content.subject = QStringLiteral("Lista de Precio");
+        content.bodyLine = QStringLiteral("Archivo Lista.pdf en adjunto");
+    } else if (type == kAgingAnalysis) {
+        content.salespersonAddress = salespersonAddress(query, number);
+        content.subject = QStringLiteral("Analisis de Vencimiento Cliente: ") + number;
+        content.bodyLine = QStringLiteral("Archivo AnalisisdeVencimientoCliente.pdf en adjunto");
+    } else {
+        // No document: the fixed recipients get a message with empty subject and body. The
+        // pass has always read the pending row again here in place of a recipient query.
+        openStatement(query, kPendingRow);
+    }
+    return content;
+}
+
+int QueuedDocumentFormat(const QString& type) {
+    return type == kOrder ? kOrderFormat : type == kPriceList ? kPriceListFormat : 0;
+}
+
+void RenderQueuedDocument(const DocumentProducers& producers, const QString& type, const QString& number) {
+    const int format = QueuedDocumentFormat(type);
+    if (format == 0 || !producers.renderTemplate) return;
+    const QString templateName = producers.formatName ? producers.formatName(format) : QString();
+    producers.renderTemplate(templateName, QStringLiteral("PDF"), 1, {QStringLiteral("TipoFAc"), QStringLiteral("NumeroD")},
+                             {TypedValue::text(type), TypedValue::text(number)});
+}
 
 bool ProcessQueue(QueueContext& context) {
     bool sawNoPendingRow = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/typedvalue.h"
+#include "queue/mailmessage.h"
 #include "queue/mailsettings.h"
 
 #include <QString>
@@ -56,6 +57,21 @@ struct QueueContext {
     // The OAuth 2.0 access token, kept from one pass to the next.
     OAuth2Token* accessToken = nullptr;
 };
+
+// What the message of a queued row says (subject, body line, customer and salesperson
+// addresses, the PDF file it attaches from pdfFolder), read from the database with the pass's
+// own statements and changing nothing. Throws Error for a number that cannot name its file and
+// for a price-list number without a whole number after "_"; database errors reach the caller.
+MailContent ReadMailContent(Query& query, const QString& pdfFolder, const QString& type, const QString& number);
+
+// The ERP format whose stored template prints a type's document: 251 for an order ("E"), 999
+// for a price list ("LP"); 0 for the types printed otherwise or not at all.
+int QueuedDocumentFormat(const QString& type);
+
+// Has the producers print an order or a price list: the template of its format narrowed to
+// TipoFAc and NumeroD, named after the number the producers are given. Other types have no
+// template, and nothing is printed.
+void RenderQueuedDocument(const DocumentProducers& producers, const QString& type, const QString& number);
 
 // Returns whether the pass changed the queue (a row sent, failed or deleted), so that the
 // caller may wait before the next pass when it did not. Errors while dispatching a row mark

@@ -24,9 +24,19 @@ QString identifierList(const QList<int>& identifiers) {
 
 bool hasPeriod(const QueueFilter& filter) { return filter.from.isValid() || filter.to.isValid(); }
 
+// Wall-clock fields as they came from the server, compared as such: no time zone of this
+// machine moves them.
+QDateTime wallClock(const Field& field) {
+    if (field.isNull()) return {};
+    const ErpDateTime value = field.asDateTime();
+    return QDateTime(value.date(), value.time(), Qt::UTC);
+}
+
+}  // namespace
+
 // FECHA is a datetime: the last day of a period runs up to its last instant, which the
 // end-of-day literal gives in SQL Server's precision.
-QString filterCondition(const QueueFilter& filter) {
+QString queueFilterCondition(const QueueFilter& filter) {
     QStringList columns;
     TypedValues values;
     if (!filter.status.isEmpty()) {
@@ -47,6 +57,8 @@ QString filterCondition(const QueueFilter& filter) {
     return terms.join(QStringLiteral(" And "));
 }
 
+namespace {
+
 // 'YYYY-MM-DD' means year, month, day only under this setting: a login whose language reads
 // dates day first would take 2026-12-01 for the 12th of January.
 QString withDateFormat(const QueueFilter& filter, const QString& statement) {
@@ -62,7 +74,7 @@ QueueFilter failedRowsOf(const RequeueRequest& request) {
 // The rows the request names: all of them by number, so that those it refuses can be told apart
 // from those that do not exist.
 QString namedRows(const RequeueRequest& request) {
-    return request.identifiers.isEmpty() ? filterCondition(failedRowsOf(request)) : identifierList(request.identifiers);
+    return request.identifiers.isEmpty() ? queueFilterCondition(failedRowsOf(request)) : identifierList(request.identifiers);
 }
 
 // The rows it changes.
@@ -75,20 +87,6 @@ QString changedRows(const RequeueRequest& request) {
 
 QString orderedRows(const QString& select) { return select + QStringLiteral(" ORDER BY CORRELATIVO"); }
 
-// Wall-clock fields as they came from the server, compared as such: no time zone of this
-// machine moves them.
-QDateTime wallClock(const Field& field) {
-    if (field.isNull()) return {};
-    const ErpDateTime value = field.asDateTime();
-    return QDateTime(value.date(), value.time(), Qt::UTC);
-}
-
-QueueRow currentRow(const Query& query) {
-    return {query.field(QStringLiteral("CORRELATIVO")).asInteger(), wallClock(query.field(QStringLiteral("FECHA"))),
-            query.field(QStringLiteral("TIPODOC")).asString(), query.field(QStringLiteral("NUMEROD")).asString(),
-            query.field(QStringLiteral("ESTATUS")).asString()};
-}
-
 void open(Query& query, const QString& statement) {
     query.close();
     query.setSql(statement);
@@ -97,8 +95,25 @@ void open(Query& query, const QString& statement) {
 
 }  // namespace
 
+QueueRow readQueueRow(const Query& query) {
+    return {query.field(QStringLiteral("CORRELATIVO")).asInteger(), wallClock(query.field(QStringLiteral("FECHA"))),
+            query.field(QStringLiteral("TIPODOC")).asString(), query.field(QStringLiteral("NUMEROD")).asString(),
+            query.field(QStringLiteral("ESTATUS")).asString()};
+}
+
+int pendingRows(const QueueStatus& status) {
+    int rows = 0;
+    for (const QueueCount& count : status.counts)
+        if (count.status == u"A") rows += count.rows;
+    return rows;
+}
+
 bool requeues(const RequeueRequest& request, const QueueRow& row) {
     return row.status == kFailed || (request.includeSent && !request.identifiers.isEmpty() && row.status == kSent);
+}
+
+QString queueTableExistsStatement() {
+    return QStringLiteral("SELECT  ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0) AS CANTIDAD");
 }
 
 QStringList queueStatusStatements() {
@@ -110,7 +125,7 @@ QStringList queueStatusStatements() {
 }
 
 QString queueListStatement(const QueueFilter& filter) {
-    return withDateFormat(filter, orderedRows(SqlSelect(kTable, kRowColumns, filterCondition(filter))));
+    return withDateFormat(filter, orderedRows(SqlSelect(kTable, kRowColumns, queueFilterCondition(filter))));
 }
 
 QString requeueStatement(const RequeueRequest& request) {
@@ -128,6 +143,13 @@ QString requeuePreviewStatement(const RequeueRequest& request) {
 
 QueueAdmin::QueueAdmin(Connection& connection) : query_(connection) {}
 
+bool QueueAdmin::tableExists() {
+    open(query_, queueTableExistsStatement());
+    const bool exists = query_.field(QStringLiteral("CANTIDAD")).asInteger() != 0;
+    query_.close();
+    return exists;
+}
+
 QueueStatus QueueAdmin::status() {
     const QStringList statements = queueStatusStatements();
     QueueStatus status;
@@ -138,7 +160,7 @@ QueueStatus QueueAdmin::status() {
                               query_.field(QStringLiteral("FILAS")).asInteger()});
     open(query_, statements[1]);
     if (!query_.eof()) {
-        status.oldestPending = currentRow(query_);
+        status.oldestPending = readQueueRow(query_);
         const QDateTime now = wallClock(query_.field(QStringLiteral("AHORA")));
         if (status.oldestPending->queuedAt.isValid())
             status.oldestPendingSeconds = status.oldestPending->queuedAt.secsTo(now);
@@ -148,6 +170,13 @@ QueueStatus QueueAdmin::status() {
 }
 
 QList<QueueRow> QueueAdmin::list(const QueueFilter& filter) { return rows(queueListStatement(filter)); }
+
+QList<QueueRow> QueueAdmin::find(const QList<int>& identifiers) {
+    if (identifiers.isEmpty()) return {};
+    RequeueRequest named;
+    named.identifiers = identifiers;
+    return rows(requeuePreviewStatement(named));
+}
 
 RequeueOutcome QueueAdmin::requeue(const RequeueRequest& request, bool dryRun) {
     RequeueOutcome outcome;
@@ -179,7 +208,7 @@ RequeueOutcome QueueAdmin::requeue(const RequeueRequest& request, bool dryRun) {
 QList<QueueRow> QueueAdmin::rows(const QString& statement) {
     open(query_, statement);
     QList<QueueRow> rows;
-    for (query_.first(); !query_.eof(); query_.next()) rows << currentRow(query_);
+    for (query_.first(); !query_.eof(); query_.next()) rows << readQueueRow(query_);
     query_.close();
     return rows;
 }

@@ -64,8 +64,22 @@ struct RequeueOutcome {
     QList<int> missing;
 };
 
+// The WHERE condition of the filter (without "WHERE"); empty when it filters nothing. Its
+// dates are 'YYYY-MM-DD' literals, which need SET DATEFORMAT YMD before the statement.
+QString queueFilterCondition(const QueueFilter& filter);
+
+// The current row of a query over CORRELATIVO, FECHA, TIPODOC, NUMEROD and ESTATUS.
+QueueRow readQueueRow(const Query& query);
+
+// The rows waiting ("A") among the counts.
+int pendingRows(const QueueStatus& status);
+
 // Whether the request sets this row back to pending.
 bool requeues(const RequeueRequest& request, const QueueRow& row);
+
+// Whether the database has the queue table, which the service creates when it starts: one
+// row, CANTIDAD 0 when it has not.
+QString queueTableExistsStatement();
 
 // The statements, as they are sent. The requeue batch reads the rows it is going to change
 // under an update lock and changes them in the same transaction, so that what it reports is
@@ -80,8 +94,11 @@ class QueueAdmin {
 public:
     explicit QueueAdmin(Connection& connection);
 
+    bool tableExists();
     QueueStatus status();
     QList<QueueRow> list(const QueueFilter& filter);
+    // The rows of these numbers as they are now, in queue order; numbers without a row are left out.
+    QList<QueueRow> find(const QList<int>& identifiers);
     RequeueOutcome requeue(const RequeueRequest& request, bool dryRun);
 
 private:

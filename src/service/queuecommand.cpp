@@ -100,19 +100,7 @@ void printStatus(QTextStream& out, const QueueStatus& status) {
     lines << figures(QStringLiteral("Total"), totals);
     printTable(out, lines, {false, true, true, true, true});
 
-    if (!status.oldestPending) {
-        out << QStringLiteral("No hay filas pendientes") << '\n';
-        return;
-    }
-    const QueueRow& row = *status.oldestPending;
-    out << QStringLiteral("Pendiente más antigua: fila %1 (%2 %3)").arg(row.identifier).arg(cell(row.type), cell(row.number));
-    if (!row.queuedAt.isValid())
-        out << QStringLiteral(", sin fecha de ingreso");
-    else if (status.oldestPendingSeconds && *status.oldestPendingSeconds >= 0)
-        out << QStringLiteral(", en cola desde %1 (hace %2)").arg(shownDate(row.queuedAt), ageText(*status.oldestPendingSeconds));
-    else
-        out << QStringLiteral(", en cola desde %1").arg(shownDate(row.queuedAt));
-    out << '\n';
+    out << oldestPendingText(status) << '\n';
 }
 
 void printRows(QTextStream& out, const QList<QueueRow>& rows) {
@@ -134,36 +122,9 @@ QString rowTitle(const QueueRow& row) {
              row.queuedAt.isValid() ? shownDate(row.queuedAt) : QStringLiteral("sin fecha"));
 }
 
-// Each row named and what became of it, then the count; false when a row named was not put
-// back to pending and is not pending already.
 bool printRequeue(QTextStream& out, const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun) {
-    bool complete = outcome.missing.isEmpty();
-    qsizetype requeued = 0;
-    for (const QueueRow& row : outcome.rows) {
-        out << rowTitle(row) << QStringLiteral(": ");
-        if (requeues(request, row)) {
-            ++requeued;
-            out << (dryRun ? QStringLiteral("pasaría de %1 a A") : QStringLiteral("de %1 a A")).arg(row.status);
-        } else if (row.status == kPending) {
-            out << QStringLiteral("ya está pendiente (A)");
-        } else {
-            complete = false;
-            if (row.status == kSent)
-                out << QStringLiteral("no vuelve a la cola: ya fue enviada (B); --include-sent la envía de nuevo");
-            else
-                out << QStringLiteral("no vuelve a la cola: su estado es '%1', no C").arg(cell(row.status));
-        }
-        out << '\n';
-    }
-    for (int identifier : outcome.missing) out << QStringLiteral("Fila %1: no existe").arg(identifier) << '\n';
-    const bool one = requeued == 1;
-    if (dryRun)
-        out << (one ? QStringLiteral("1 fila volvería a la cola (A); --dry-run: nada ha cambiado")
-                    : QStringLiteral("%1 filas volverían a la cola (A); --dry-run: nada ha cambiado").arg(requeued))
-            << '\n';
-    else
-        out << (one ? QStringLiteral("1 fila vuelve a la cola (A)") : QStringLiteral("%1 filas vuelven a la cola (A)").arg(requeued))
-            << '\n';
+    bool complete = true;
+    for (const QString& line : requeueReport(request, outcome, dryRun, complete)) out << line << '\n';
     return complete;
 }
 
@@ -221,6 +182,49 @@ int run(const QueueCommand& command, const QString& iniPath, Connection& connect
 }
 
 }  // namespace
+
+QString oldestPendingText(const QueueStatus& status) {
+    if (!status.oldestPending) return QStringLiteral("No hay filas pendientes");
+    const QueueRow& row = *status.oldestPending;
+    QString text = QStringLiteral("Pendiente más antigua: fila %1 (%2 %3)").arg(row.identifier).arg(cell(row.type), cell(row.number));
+    if (!row.queuedAt.isValid())
+        text += QStringLiteral(", sin fecha de ingreso");
+    else if (status.oldestPendingSeconds && *status.oldestPendingSeconds >= 0)
+        text += QStringLiteral(", en cola desde %1 (hace %2)").arg(shownDate(row.queuedAt), ageText(*status.oldestPendingSeconds));
+    else
+        text += QStringLiteral(", en cola desde %1").arg(shownDate(row.queuedAt));
+    return text;
+}
+
+QStringList requeueReport(const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun, bool& complete) {
+    QStringList lines;
+    complete = outcome.missing.isEmpty();
+    qsizetype requeued = 0;
+    for (const QueueRow& row : outcome.rows) {
+        QString line = rowTitle(row) + QStringLiteral(": ");
+        if (requeues(request, row)) {
+            ++requeued;
+            line += (dryRun ? QStringLiteral("pasaría de %1 a A") : QStringLiteral("de %1 a A")).arg(row.status);
+        } else if (row.status == kPending) {
+            line += QStringLiteral("ya está pendiente (A)");
+        } else {
+            complete = false;
+            if (row.status == kSent)
+                line += QStringLiteral("no vuelve a la cola: ya fue enviada (B); --include-sent la envía de nuevo");
+            else
+                line += QStringLiteral("no vuelve a la cola: su estado es '%1', no C").arg(cell(row.status));
+        }
+        lines << line;
+    }
+    for (int identifier : outcome.missing) lines << QStringLiteral("Fila %1: no existe").arg(identifier);
+    const bool one = requeued == 1;
+    if (dryRun)
+        lines << (one ? QStringLiteral("1 fila volvería a la cola (A); --dry-run: nada ha cambiado")
+                      : QStringLiteral("%1 filas volverían a la cola (A); --dry-run: nada ha cambiado").arg(requeued));
+    else
+        lines << (one ? QStringLiteral("1 fila vuelve a la cola (A)") : QStringLiteral("%1 filas vuelven a la cola (A)").arg(requeued));
+    return lines;
+}
 
 int runQueueCommand(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,
                     QTextStream& err) {

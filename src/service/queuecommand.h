@@ -24,6 +24,14 @@ struct QueueCommand {
     bool verbose = false;
 };
 
+// The line of status about the pending row the service takes next: "Pendiente más antigua:
+// fila 1043 (E 00000733), en cola desde ... (hace 4 min 10 s)", or "No hay filas pendientes".
+QString oldestPendingText(const QueueStatus& status);
+
+// What requeue tells of its outcome: each row named or found with what became of it, then the
+// count. `complete` is false when a row named was not put back and is not pending already.
+QStringList requeueReport(const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun, bool& complete);
+
 // Exit statuses: 0 done; 1 not done, or not all of it (the settings or the database failed, a
 // row named was not put back). A mistake on the command line is the program's 2.
 int runQueueCommand(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,

@@ -4,6 +4,7 @@
 #include "data/connectionstring.h"
 #include "platform/basefolder.h"
 #include "platform/error.h"
+#include "service/queueadmin.h"
 #include "service/servicesettings.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 namespace tresvia {
 namespace {
 
-const QString kQueueTableExists = QStringLiteral("SELECT  ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0) AS CANTIDAD");
 const QString kCreateQueueTable = QStringLiteral(
     "CREATE TABLE DOCUMENTOSEMAIL( \t  [CORRELATIVO] [int] IDENTITY(1,1) NOT NULL,   \t[FECHA] [datetime] NULL,   "
     "\t[TIPODOC] [varchar](2) NULL, \t  [NUMEROD] [varchar](20) NULL, \t  [ESTATUS] [char](1) NULL,     "
@@ -107,7 +107,7 @@ void TServiceTresvia::StartUp() {
         connection_.setConnectionString(ConnectionString);
         connection_.open();
         if (connection_.isOpen()) {
-            openStatement(kQueueTableExists);
+            openStatement(queueTableExistsStatement());
             if (EXEC.field(QStringLiteral("CANTIDAD")).asInteger() == 0) runStatement(kCreateQueueTable);
             runStatement(kPriceListFormat);
         }

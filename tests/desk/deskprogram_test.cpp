@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -320,4 +321,19 @@ TEST_F(DeskTest, TheProgramRunsScriptedAndSaysWhyItCannotStart)
     for (const char* name : {"desk-inicio-sesion.png", "desk-principal.png", "desk-analisis-vencimientos.png",
                              "desk-analisis-vencimientos-preliminar.png", "desk-consulta-clientes.png"})
         EXPECT_TRUE(written.contains(QLatin1String(name))) << name << ": " << written.join(u' ').toStdString();
+}
+
+// Each menu opens with a letter no other menu has, so Alt and that letter reach it at once.
+TEST_F(DeskTest, EveryMenuHasAnAltLetterOfItsOwn)
+{
+    start_.commandLine.userCode = QStringLiteral("CAJERO");
+    typedSecret_ = QStringLiteral("caja3");
+    bool failed = true;
+    window_ = startDesk(start_, failed);
+    ASSERT_TRUE(window_);
+    QStringList captions;
+    for (const QAction* menu : window_->menuBar()->actions())
+        captions << menu->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Reportes"), QStringLiteral("&Archivos"), QStringLiteral("&Consultas"),
+                                     QStringLiteral("S&ervicio"), QStringLiteral("&Sesión")}));
 }

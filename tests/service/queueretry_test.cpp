@@ -1,0 +1,172 @@
+// "Reintentar" against the SQL Server stand-in: which rows go back to pending, after which
+// question and which authorization, and that nothing else changes.
+#include "service/queueretry.h"
+
+#include "context/authorization.h"
+#include "context/userprofile.h"
+#include "support/answeringpresenter.h"
+#include "support/connecteddatabase.h"
+#include "support/qstringprinting.h"
+
+#include <gtest/gtest.h>
+
+using namespace tresvia;
+
+namespace {
+
+const char kQueue[] =
+    "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
+    "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
+    "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-01 10:00:00','E','00000101','C')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-01 10:05:00','LP','01_3','B')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-01 10:10:00','AV','01','A')\n"
+    "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (NULL,'XX','1',NULL)\n";
+
+class ScriptedAsker : public AuthorizationAsker {
+public:
+    AuthorizationAnswer answer;
+    int asked = 0;
+    AuthorizationAnswer ask(int) override {
+        ++asked;
+        return answer;
+    }
+};
+
+class QueueRetryTest : public test::ConnectedDatabaseTest {
+protected:
+    void SetUp() override {
+        test::ConnectedDatabaseTest::SetUp();
+        db.execute(kQueue);
+        userProfile() = UserProfile();
+        contextGlobals().currentUserCode = QStringLiteral("CAJERO");  // level 3
+        previousAsker_ = setAuthorizationAsker(asker);
+        previousPresenter_ = setMessagePresenter(questions);
+    }
+    void TearDown() override {
+        setAuthorizationAsker(previousAsker_);
+        setMessagePresenter(previousPresenter_);
+        contextGlobals().currentUserCode.clear();
+        test::ConnectedDatabaseTest::TearDown();
+    }
+
+    // Every column of every row, in queue order.
+    std::string table() {
+        std::string all;
+        for (int identifier = 1; identifier <= 4; ++identifier)
+            all += db.scalar("SELECT CONVERT(VARCHAR(23),ISNULL(FECHA,0),121)+TIPODOC+NUMEROD+ISNULL(ESTATUS,'-') "
+                             "FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=" + std::to_string(identifier)) + "|";
+        return all;
+    }
+    std::string statuses() {
+        std::string all;
+        for (int identifier = 1; identifier <= 4; ++identifier) {
+            const std::string status = db.scalar("SELECT ISNULL(ESTATUS,'-') FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=" +
+                                                 std::to_string(identifier));
+            all += status;
+        }
+        return all;
+    }
+    QueueRow row(int identifier) {
+        const QList<QueueRow> rows = admin.find({identifier});
+        return rows.isEmpty() ? QueueRow{} : rows.first();
+    }
+
+    QueueAdmin admin{fmDataM().SrvConnection};
+    std::shared_ptr<ScriptedAsker> asker = std::make_shared<ScriptedAsker>();
+    std::shared_ptr<test::AnsweringPresenter> questions = std::make_shared<test::AnsweringPresenter>();
+
+private:
+    std::shared_ptr<AuthorizationAsker> previousAsker_;
+    std::shared_ptr<MessagePresenter> previousPresenter_;
+};
+
+}  // namespace
+
+TEST_F(QueueRetryTest, WhatEachStatusAllows) {
+    EXPECT_EQ(retryStep(row(1)), RetryStep::Requeue);
+    EXPECT_EQ(retryStep(row(2)), RetryStep::ConfirmResend);
+    EXPECT_EQ(retryStep(row(3)), RetryStep::NotApplicable);
+    EXPECT_EQ(retryStep(row(4)), RetryStep::NotApplicable);
+    for (int identifier : {3, 4})
+        EXPECT_EQ(retryQueueRow(admin, row(identifier)).kind, RetryOutcome::Kind::NotApplicable);
+    EXPECT_EQ(statuses(), "CBA-");
+    EXPECT_EQ(asker->asked, 0);
+    EXPECT_TRUE(questions->shown.empty());
+}
+
+// The parameter of its own decides: not there, the retry is not guarded; active with a key, it
+// needs someone entitled; inactive, nobody may.
+TEST_F(QueueRetryTest, AFailedRowGoesBackToPendingOnlyWhenAuthorized) {
+    struct Case {
+        const char* name;
+        const char* parameter;  // Activo, Clave of the SSPARM row; nothing: no row
+        int authorizerLevel;
+        RetryOutcome::Kind outcome;
+        int asked;
+        const char* statuses;
+    };
+    const Case cases[] = {
+        {"not guarded", nullptr, 0, RetryOutcome::Kind::Done, 0, "ABA-"},
+        {"dialog cancelled", "1, 1", 0, RetryOutcome::Kind::Refused, 1, "CBA-"},
+        {"a level that may not", "1, 1", 4, RetryOutcome::Kind::Refused, 1, "CBA-"},
+        {"a supervisor authorizes", "1, 1", 1, RetryOutcome::Kind::Done, 1, "ABA-"},
+        {"inactive", "0, 1", 1, RetryOutcome::Kind::Refused, 0, "CBA-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='C' WHERE CORRELATIVO=1 DELETE FROM SSPARM WHERE Modulo=901 AND Parametro=40");
+        if (c.parameter)
+            db.execute(std::string("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) "
+                                   "VALUES ('_N_03', 901, 40, ") + c.parameter + ", 1)");
+        asker->asked = 0;
+        asker->answer = {c.authorizerLevel, QStringLiteral("ADMIN")};
+        const std::string before = table();
+        const RetryOutcome outcome = retryQueueRow(admin, row(1));
+        EXPECT_EQ(outcome.kind, c.outcome);
+        EXPECT_EQ(asker->asked, c.asked);
+        EXPECT_EQ(statuses(), c.statuses);
+        // Only the status of the row retried, if anything.
+        std::string expected = before;
+        if (c.outcome == RetryOutcome::Kind::Done) {
+            expected[expected.find('|') - 1] = 'A';
+            EXPECT_TRUE(outcome.complete);
+            EXPECT_EQ(outcome.report, (QStringList{QStringLiteral("Fila 1 (E 00000101, 2026-12-01 10:00:00): de C a A"),
+                                                   QStringLiteral("1 fila vuelve a la cola (A)")}));
+        }
+        EXPECT_EQ(table(), expected);
+    }
+    EXPECT_TRUE(questions->shown.empty());
+}
+
+TEST_F(QueueRetryTest, ASentRowGoesAgainOnlyAfterTheQuestion) {
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) VALUES ('_N_03', 901, 40, 1, 1, 1)");
+    asker->answer = {1, QStringLiteral("ADMIN")};
+
+    questions->answers = {MessageBoxResult::No};
+    EXPECT_EQ(retryQueueRow(admin, row(2)).kind, RetryOutcome::Kind::Declined);
+    EXPECT_EQ(asker->asked, 0);  // nobody authorizes what was declined
+    EXPECT_EQ(statuses(), "CBA-");
+
+    questions->answers = {MessageBoxResult::Yes};
+    const RetryOutcome outcome = retryQueueRow(admin, row(2));
+    EXPECT_EQ(outcome.kind, RetryOutcome::Kind::Done);
+    EXPECT_EQ(asker->asked, 1);
+    EXPECT_EQ(statuses(), "CAA-");
+    EXPECT_EQ(outcome.report.first(), QStringLiteral("Fila 2 (LP 01_3, 2026-12-01 10:05:00): de B a A"));
+    ASSERT_EQ(questions->shown.size(), 2u);
+    EXPECT_EQ(questions->shown[0], QStringLiteral("La fila 2 (LP 01_3) ya fue enviada.\r¿Enviarla de nuevo?"));
+}
+
+// The row was sent by the service between the look and the retry: the batch's own reading
+// decides, and it says so.
+TEST_F(QueueRetryTest, ARowThatChangedMeanwhileIsReportedAsItIs) {
+    const QueueRow seen = row(1);
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE CORRELATIVO=1");
+    const RetryOutcome outcome = retryQueueRow(admin, seen);
+    EXPECT_EQ(outcome.kind, RetryOutcome::Kind::Done);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(statuses(), "BBA-");
+    EXPECT_TRUE(outcome.report.first().endsWith(QStringLiteral("no vuelve a la cola: ya fue enviada (B); --include-sent la envía de nuevo")))
+        << outcome.report.first().toStdString();
+}
