@@ -1,34 +1,23 @@
 #include "report/printerdevice.h"
 
 #include "platform/error.h"
-#include "report/reportengine.h"
-
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace tresvia {
 
+namespace {
+SystemPrinters* printers = nullptr;
+}
+
+void setSystemPrinters(SystemPrinters* newPrinters)
+{
+    printers = newPrinters;
+}
+
 void PrinterDevice::print(ReportEngine& engine, const ReportDefinition& definition)
 {
-    const bool systemDefault =
-        printerName_.isEmpty() || printerName_.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
-    const QPrinterInfo info = systemDefault ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName_);
-    if (info.isNull()) {
-        throw Error(systemDefault ? QStringLiteral("No hay una impresora predeterminada")
-                                  : QStringLiteral("La impresora %1 no existe").arg(printerName_));
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(definition.page));
-    printer.setCopyCount(std::max(1, copies_));
-    printer.setDocName(definition.name);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(QStringLiteral("No se puede imprimir en la impresora %1").arg(info.printerName()));
-    engine.paint(painter, printer);
-    if (!painter.end())
-        throw Error(QStringLiteral("No se puede imprimir en la impresora %1").arg(info.printerName()));
+    if (printers == nullptr)
+        throw Error(QStringLiteral("Este programa no imprime en impresoras"));
+    printers->print(engine, definition, printerName_, copies_);
 }
 
 }  // namespace tresvia

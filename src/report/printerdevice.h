@@ -1,6 +1,8 @@
 // The "Printer" device: a printer of the system by name, "Default" for the system's default one.
-// Qt would print to some other printer when the name does not exist, so the name is checked
-// first and a missing printer is an error.
+// Printers come with Qt's printing module, which pulls in the widget libraries; the service and
+// the template tool, which never print, must not depend on them. So the printers are registered
+// by the program that prints (the desktop, see ui/systemprinters.h), and a program without them
+// gets an error instead.
 #pragma once
 
 #include "report/reportdevice.h"
@@ -8,6 +10,18 @@
 #include <QString>
 
 namespace tresvia {
+
+class SystemPrinters {
+public:
+    virtual ~SystemPrinters() = default;
+    // Prints the engine's pages on the printer of that name, `copies` times. Throws Error with
+    // the text the user sees when the printer does not exist or refuses the job.
+    virtual void print(ReportEngine& engine, const ReportDefinition& definition, const QString& printerName,
+                       int copies) = 0;
+};
+
+// Not owned; nullptr takes the printers away again.
+void setSystemPrinters(SystemPrinters* printers);
 
 class PrinterDevice : public ReportDevice {
 public:

@@ -3,8 +3,8 @@
 #include "platform/error.h"
 #include "report/reportengine.h"
 
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <exception>
 
 namespace tresvia {
@@ -30,9 +30,8 @@ void ScreenDevice::print(ReportEngine& engine, const ReportDefinition& definitio
     // The preview calls back from its own event handling, where an exception must not pass;
     // the first error is kept and raised once the preview has closed.
     std::exception_ptr failure;
-    presenter->present(pageLayoutOf(definition.page), definition.name, [&](QPrinter& printer) {
+    presenter->present(pageLayoutOf(definition.page), definition.name, [&](QPagedPaintDevice& printer) {
         try {
-            printer.setFullPage(true);
             QPainter painter(&printer);
             engine.paint(painter, printer);
         } catch (...) {

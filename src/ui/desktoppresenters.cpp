@@ -5,6 +5,7 @@
 #include "ui/authorizationdialog.h"
 #include "ui/messageboxpresenter.h"
 #include "ui/printpreview.h"
+#include "ui/systemprinters.h"
 
 namespace tresvia {
 
@@ -16,6 +17,12 @@ PrintPreviewPresenter& previewPresenter()
     return presenter;
 }
 
+QtSystemPrinters& systemPrinters()
+{
+    static QtSystemPrinters printers;
+    return printers;
+}
+
 }  // namespace
 
 void installDesktopPresenters()
@@ -23,6 +30,7 @@ void installDesktopPresenters()
     setMessagePresenter(std::make_shared<MessageBoxPresenter>());
     setAuthorizationAsker(std::make_shared<DialogAuthorizationAsker>());
     setScreenPresenter(&previewPresenter());
+    setSystemPrinters(&systemPrinters());
 }
 
 void removeDesktopPresenters()
@@ -30,6 +38,7 @@ void removeDesktopPresenters()
     setMessagePresenter(nullptr);
     setAuthorizationAsker(nullptr);
     setScreenPresenter(nullptr);
+    setSystemPrinters(nullptr);
 }
 
 }  // namespace tresvia

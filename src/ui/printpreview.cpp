@@ -96,9 +96,12 @@ std::unique_ptr<ReportPreview> PrintPreviewPresenter::preview(const QPageLayout&
 }
 
 void PrintPreviewPresenter::present(const QPageLayout& layout, const QString& title,
-                                    const std::function<void(QPrinter&)>& paint)
+                                    const std::function<void(QPagedPaintDevice&)>& paint)
 {
-    preview(layout, title, paint)->dialog().exec();
+    preview(layout, title, [&](QPrinter& printer) {
+        printer.setFullPage(true);
+        paint(printer);
+    })->dialog().exec();
 }
 
 }  // namespace tresvia

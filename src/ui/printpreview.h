@@ -40,7 +40,7 @@ public:
                                                   const std::function<void(QPrinter&)>& paint);
     // Shows the preview over the active window and returns when it is closed.
     void present(const QPageLayout& layout, const QString& title,
-                 const std::function<void(QPrinter&)>& paint) override;
+                 const std::function<void(QPagedPaintDevice&)>& paint) override;
 };
 
 }  // namespace tresvia

@@ -58,18 +58,17 @@ MemoryTable threeRows()
     return rows;
 }
 
-TEST(ReportDevice, APrinterThatDoesNotExistIsAnError)
+TEST(ReportDevice, PrinterWithoutTheSystemsPrintersIsAnError)
 {
     MemoryTable rows = threeRows();
     Report report(oneLine());
     report.setDataSource(&rows);
     report.setDeviceType(QStringLiteral("Printer"));
-    report.setPrinterName(QStringLiteral("Impresora-que-no-existe"));
     try {
         report.print();
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("La impresora Impresora-que-no-existe no existe"));
+        EXPECT_EQ(error.message(), QStringLiteral("Este programa no imprime en impresoras"));
     }
 }
 
@@ -86,12 +85,14 @@ TEST(ReportDevice, ScreenWithoutAPresenterIsAnErrorNotAWait)
 class PresenterToPdf : public ScreenPresenter {
 public:
     explicit PresenterToPdf(QString path) : path_(std::move(path)) {}
-    void present(const QPageLayout& layout, const QString& title, const std::function<void(QPrinter&)>& paint) override
+    void present(const QPageLayout& layout, const QString& title,
+                 const std::function<void(QPagedPaintDevice&)>& paint) override
     {
         title_ = title;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path_);
+        printer.setFullPage(true);
         printer.setPageLayout(layout);
         paint(printer);
     }

@@ -20,7 +20,7 @@ namespace {
 
 class RecordingScreen : public ScreenPresenter {
 public:
-    void present(const QPageLayout& layout, const QString& title, const std::function<void(QPrinter&)>&) override
+    void present(const QPageLayout& layout, const QString& title, const std::function<void(QPagedPaintDevice&)>&) override
     {
         titles.append(title);
         orientation = layout.orientation();

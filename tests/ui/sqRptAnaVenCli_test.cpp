@@ -39,7 +39,7 @@ const QString kMissing = QStringLiteral("Debe introducir un valor");
 
 class RecordingScreen : public ScreenPresenter {
 public:
-    void present(const QPageLayout&, const QString& title, const std::function<void(QPrinter&)>&) override
+    void present(const QPageLayout&, const QString& title, const std::function<void(QPagedPaintDevice&)>&) override
     {
         titles.append(title);
         hourglassOverPreview = hourglassOverPreview || QGuiApplication::overrideCursor() != nullptr;
