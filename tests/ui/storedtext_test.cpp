@@ -12,7 +12,7 @@ namespace {
 
 TEST(StoredText, AStoredTextIsShownWholeAndTheTypingLimitComesBackWhenCleared)
 {
-    const QString longAddress = QStringLiteral("facturacion.y.cobranzas@distribuidora-del-centro.test");  // 55
+    const QString longAddress = QStringLiteral("facturacion.y.cobranzas@distribuidora-del-centro.com.ve");  // 55
     const struct {
         QString stored;
         int shownLimit;
@@ -26,7 +26,7 @@ TEST(StoredText, AStoredTextIsShownWholeAndTheTypingLimitComesBackWhenCleared)
     for (const auto& c : cases) {
         ShowStoredText(&email, c.stored);
         EXPECT_EQ(email.text(), c.stored);
-        EXPECT_EQ(email.maxLength(), c.shownLimit) << c.stored;
+        EXPECT_EQ(email.maxLength(), c.shownLimit) << c.stored.toStdString();
     }
     // What a person types into an empty box keeps to the typing limit.
     email.show();
