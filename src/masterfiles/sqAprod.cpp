@@ -1116,10 +1116,7 @@ void TfmProductos::showStockTotals()
 void TfmProductos::ShowRequiredMarks(bool show)
 {
     TfmArchiv::ShowRequiredMarks(show);
-    const auto editable = [&](QWidget* control) {
-        const int tag = tagOf(control);
-        return show && (tag > RegFieldDta::kFieldSlots || FieldPermissions.editable[tag] > 0);
-    };
+    const auto editable = [&](QWidget* control) { return show && fieldEditable(tagOf(control)); };
     const bool packaged = ckEmpaque->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(edDescrip2),
                              static_cast<QWidget*>(edDescrip3), static_cast<QWidget*>(edMarca)})
@@ -1138,7 +1135,7 @@ void TfmProductos::ShowRequiredMarks(bool show)
         edMargen[i]->setEnabled(on);
         edConImpuesto[i]->setEnabled(on);
     }
-    ckEmpaque->setEnabled(show);
+    ckEmpaque->setEnabled(editable(ckEmpaque));
     BtnImportar->setVisible(show && Inserting);
     pageImage->showEditing(show, !published_);
     PageD->setTabEnabled(PageD->indexOf(pageImage), !show || !published_);

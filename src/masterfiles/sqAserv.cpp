@@ -611,9 +611,8 @@ void TfmServicios::ShowRequiredMarks(bool show)
 
 void TfmServicios::applyCommission()
 {
-    const bool on = Editing && ckUsaMec->isChecked();
-    ckComiPorct->setEnabled(on && fieldEditable(CommissionPercentTag));
-    Edit12->setEnabled(on && fieldEditable(CommissionTag));
+    EnableField(ckComiPorct, ckUsaMec->isChecked());
+    EnableField(Edit12, ckUsaMec->isChecked());
 }
 
 void TfmServicios::edckClick(QCheckBox* box)
