@@ -57,6 +57,7 @@ constexpr int ClientHeight = 417;
 constexpr int TitleHeight = 22;
 constexpr int StatusHeight = 20;
 constexpr int ListWidth = 361;
+constexpr int ExtraIntegerDigits = 10;  // the additional fields' integer box
 const QString kDescription = QStringLiteral("Descrip");
 
 bool askYesNo(const QString& question)
@@ -1015,7 +1016,7 @@ void TfmArchiv::processExit(QWidget* control)
         break;
     case ArchivTag::ExtraInteger:
         if (edit != nullptr)
-            edit->setText(QString::number(ReadInteger(edit->text())));
+            keepCount(edit, ExtraIntegerDigits);
         break;
     case ArchivTag::ExtraDecimal:
         if (edit != nullptr)
@@ -1025,15 +1026,19 @@ void TfmArchiv::processExit(QWidget* control)
     case ArchivTag::ExtraCheck: break;
     default:
         keepValidDate(control);
-        if (edit != nullptr && IntegerDigits(edit) > 0) {
-            const std::optional<int> count = EnteredInteger(edit->text(), IntegerDigits(edit));
-            edit->setText(QString::number(count.value_or(EnterInteger)));
-        }
+        if (edit != nullptr && IntegerDigits(edit) > 0)
+            keepCount(edit, IntegerDigits(edit));
         ControlExit(control);
         break;
     }
     UpdateOkButton();
     ExitDone = true;
+}
+
+void TfmArchiv::keepCount(QLineEdit* edit, int digits)
+{
+    // "12,5" or a fifth digit in a four-digit box would be saved as some other count.
+    edit->setText(QString::number(EnteredInteger(edit->text(), digits).value_or(EnterInteger)));
 }
 
 void TfmArchiv::keepValidDate(QWidget* control)

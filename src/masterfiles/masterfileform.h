@@ -246,6 +246,8 @@ private:
     void FormShow();
     void FormClose();
     void processExit(QWidget* control);
+    // Leaving a count or a date with what it cannot hold brings back the value at entry.
+    void keepCount(QLineEdit* edit, int digits);
     void keepValidDate(QWidget* control);
     bool edKeyDown(QWidget* control, QKeyEvent* key);
     bool DBGridKeyDown(QKeyEvent* key);
