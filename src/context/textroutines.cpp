@@ -1,5 +1,6 @@
 #include "context/textroutines.h"
 
+#include <QStringList>
 #include <array>
 
 namespace tresvia {
@@ -58,10 +59,15 @@ PersonName SplitFullName(const QString& fullName, const QString& orderKey) {
     PersonName parts;
     const std::array<QString*, 4> ordered = {&parts.firstName, &parts.secondName,
                                              &parts.firstSurname, &parts.secondSurname};
-    for (qsizetype i = 0; i < orderKey.size(); ++i) {
-        const int part = orderKey.at(i).unicode() - u'1';
-        if (part < 0 || part >= 4) continue;
-        *ordered[part] = NthToken(fullName, QLatin1Char(' '), int(i) + 1);
+    // A word the key does not name (the key is short, or holds no part's digit there) goes with
+    // the word before it, so that composing the parts again gives back every word.
+    int part = 0;
+    const QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const int named = i < orderKey.size() ? orderKey.at(i).unicode() - u'1' : -1;
+        if (named >= 0 && named < 4) part = named;
+        QString& text = *ordered[std::size_t(part)];
+        text = text.isEmpty() ? words.at(i) : text + QLatin1Char(' ') + words.at(i);
     }
     return parts;
 }

@@ -33,7 +33,9 @@ struct ComposedName {
 };
 
 ComposedName ComposeFullName(const PersonName& parts);
-// Parts with blanks inside do not survive a compose-and-split: each word is one part.
+// Each word goes to the part the key's digit at its position names. Parts are single words, so
+// a word the key does not name (a part stored with a blank inside, a short key) is kept with
+// the word before it rather than dropped: no word of the full name is lost.
 PersonName SplitFullName(const QString& fullName, const QString& orderKey);
 
 }  // namespace tresvia

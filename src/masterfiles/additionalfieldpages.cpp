@@ -7,6 +7,7 @@
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
 #include "ui/gridpainting.h"
+#include "ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -372,7 +373,7 @@ void AdditionalFieldPages::setValue(const Entry& entry, const AdditionalFieldVal
     if (auto* check = qobject_cast<QCheckBox*>(entry.control))
         check->setChecked(value.checked);
     else if (auto* edit = qobject_cast<QLineEdit*>(entry.control))
-        edit->setText(value.text);
+        ShowStoredText(edit, value.text);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(entry.control))
         memo->setPlainText(value.text);
 }

@@ -1,13 +1,17 @@
 #include "masterfiles/fieldrows.h"
 
 #include "masterfiles/masterfileform.h"
+#include "masterfiles/numberentry.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
 #include "ui/uppercaseedit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -17,12 +21,54 @@
 namespace tresvia {
 namespace {
 const char* const kTypedLength = "typedLength";
+const char* const kIntegerDigits = "integerDigits";
+
+// Refuses the key or paste that would take a number box past its digits. Only what a person
+// types is judged: the amount the form writes back, with its separators, or a longer one stored
+// by another program, is shown whole.
+class DigitLimitKeys : public QObject {
+public:
+    DigitLimitKeys(QLineEdit* edit, DigitLimit limit) : QObject(edit), edit_(edit), limit_(limit)
+    {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        QString typed;
+        if (key->matches(QKeySequence::Paste))
+            typed = QGuiApplication::clipboard()->text();
+        else if (key->text().size() == 1 && key->text().at(0).isPrint())
+            typed = key->text();
+        else
+            return false;
+        QString after = edit_->text();
+        if (edit_->hasSelectedText())
+            after.replace(edit_->selectionStart(), edit_->selectedText().size(), typed);
+        else
+            after.insert(edit_->cursorPosition(), typed);
+        return !limit_.accepts(after, edit_->text());
+    }
+
+private:
+    QLineEdit* edit_;
+    DigitLimit limit_;
+};
+
 }  // namespace
 
 int TypedLength(const QLineEdit* edit)
 {
     const QVariant length = edit->property(kTypedLength);
     return length.isValid() ? length.toInt() : edit->maxLength();
+}
+
+int IntegerDigits(const QLineEdit* edit)
+{
+    return edit->property(kIntegerDigits).toInt();
 }
 
 FieldRows::FieldRows(TfmArchiv* form, QWidget* page) : form_(form), page_(page) {}
@@ -60,14 +106,29 @@ QLineEdit* FieldRows::edit(int tag, int maxLength, int width, bool upperCase)
     return edit;
 }
 
+QLineEdit* FieldRows::limitedEdit(int tag, int width, int digits, bool wholeNumbers)
+{
+    // No character limit: the digits are limited instead, and the box holds the amount as
+    // shown, with its thousands separators and decimals, however large.
+    QLineEdit* number = edit(tag, 32767, width);
+    number->setProperty(kTypedLength, digits);
+    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QString characters = wholeNumbers ? QStringLiteral("[-0-9]*") : QStringLiteral("[-0-9.,]*");
+    number->setValidator(new QRegularExpressionValidator(QRegularExpression(characters), number));
+    new DigitLimitKeys(number, DigitLimit{digits, wholeNumbers});
+    return number;
+}
+
 QLineEdit* FieldRows::numberEdit(int tag, int typedLength, int width)
 {
-    // The box takes the amount as shown too, with its thousands separators and decimals.
-    QLineEdit* number = edit(tag, typedLength + (typedLength - 1) / 3 + 1, width);
-    number->setProperty(kTypedLength, typedLength);
-    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.,]*")), number));
-    return number;
+    return limitedEdit(tag, width, typedLength, false);
+}
+
+QLineEdit* FieldRows::integerEdit(int tag, int digits, int width)
+{
+    QLineEdit* count = limitedEdit(tag, width, digits, true);
+    count->setProperty(kIntegerDigits, digits);
+    return count;
 }
 
 QCheckBox* FieldRows::check(int tag, const QString& caption)

@@ -18,8 +18,10 @@ namespace tresvia {
 class DateEdit;
 class TfmArchiv;
 
-// The characters a person types into a number box of FieldRows (its maximum length otherwise).
+// The digits a person types into a number box of FieldRows (its maximum length otherwise).
 int TypedLength(const QLineEdit* edit);
+// The digits of a count box of FieldRows; 0 for any other box.
+int IntegerDigits(const QLineEdit* edit);
 
 class FieldRows {
 public:
@@ -30,9 +32,12 @@ public:
 
     QLabel* label(const QString& caption);
     QLineEdit* edit(int tag, int maxLength, int width, bool upperCase = false);
-    // Digits, signs and either decimal mark only, right-aligned; typedLength characters is what
-    // a person types (see WithImpliedDecimals), the box holds the amount formatted as well.
+    // Digits, signs and either decimal mark only, right-aligned; typedLength digits is what a
+    // person types (see WithImpliedDecimals), the box holds the amount formatted as well.
     QLineEdit* numberEdit(int tag, int typedLength, int width);
+    // A count of at most `digits` digits, right-aligned; leaving it with anything but a whole
+    // number brings back what it held (the form's exit rules).
+    QLineEdit* integerEdit(int tag, int digits, int width);
     QCheckBox* check(int tag, const QString& caption);
     QComboBox* list(int tag, const QStringList& items);
     DateEdit* date(int tag);
@@ -43,6 +48,7 @@ public:
 private:
     template <typename Control>
     Control* field(Control* control, int tag, int width);
+    QLineEdit* limitedEdit(int tag, int width, int digits, bool wholeNumbers);
     TfmArchiv* form_;
     QWidget* page_;
 };

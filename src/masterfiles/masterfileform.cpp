@@ -12,6 +12,8 @@
 #include "data/sqlliterals.h"
 #include "lookups/searchcondition.h"
 #include "lookups/titlebar.h"
+#include "masterfiles/fieldrows.h"
+#include "masterfiles/numberentry.h"
 #include "masterfiles/picturefield.h"
 #include "masterfiles/requiredmark.h"
 #include "platform/error.h"
@@ -20,6 +22,7 @@
 #include "ui/dateedit.h"
 #include "ui/wrappingtabs.h"
 #include "ui/focusframes.h"
+#include "ui/storedtext.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
 #include "ui/guardedhandler.h"
@@ -54,6 +57,7 @@ constexpr int ClientHeight = 417;
 constexpr int TitleHeight = 22;
 constexpr int StatusHeight = 20;
 constexpr int ListWidth = 361;
+constexpr int ExtraIntegerDigits = 10;  // the additional fields' integer box
 const QString kDescription = QStringLiteral("Descrip");
 
 bool askYesNo(const QString& question)
@@ -317,6 +321,11 @@ bool TfmArchiv::fieldEditable(int tag) const
     return fieldCount < 1 || tag > fieldCount || tag > RegFieldDta::kFieldSlots || FieldPermissions.editable[tag] > 0;
 }
 
+void TfmArchiv::EnableField(QWidget* control, bool wanted)
+{
+    control->setEnabled(wanted && Editing && fieldEditable(tagOf(control)));
+}
+
 // ------------------------------------------------------------------ creation and showing
 
 void TfmArchiv::FormCreate()
@@ -365,22 +374,34 @@ void TfmArchiv::SetupGrid()
 
 void TfmArchiv::FillSortTabs(bool withAccelerators)
 {
+    setSortTabs(sortTabTexts(withAccelerators));
+}
+
+QStringList TfmArchiv::sortTabTexts(bool withAccelerators) const
+{
     const auto tabText = [](const QString& caption) { return QLatin1Char(' ') + caption + QStringLiteral("    "); };
-    QStringList captions{withAccelerators ? CodeTabCaption : CodeCaption,
-                         withAccelerators ? QStringLiteral("Descripció&n") : QStringLiteral("Descripción")};
+    QStringList texts{tabText(withAccelerators ? CodeTabCaption : CodeCaption),
+                      tabText(withAccelerators ? QStringLiteral("Descripció&n") : QStringLiteral("Descripción"))};
     if (!ClassField.isEmpty())
-        captions << (withAccelerators ? ClassTabCaption : ClassCaption);
+        texts << tabText(withAccelerators ? ClassTabCaption : ClassCaption);
+    return texts;
+}
+
+void TfmArchiv::setSortTabs(const QStringList& texts)
+{
+    // The tabs are renamed in place, never removed and added again: the chosen one, with the
+    // search column it stands for, stays chosen.
     const QSignalBlocker quiet(TabSort);
     const int current = TabSort->currentIndex();
-    while (TabSort->count() > captions.size())
+    while (TabSort->count() > texts.size())
         TabSort->removeTab(TabSort->count() - 1);
-    for (int i = 0; i < captions.size(); ++i) {
+    for (int i = 0; i < texts.size(); ++i) {
         if (i < TabSort->count())
-            TabSort->setTabText(i, tabText(captions[i]));
+            TabSort->setTabText(i, texts[i]);
         else
-            TabSort->addTab(tabText(captions[i]));
+            TabSort->addTab(texts[i]);
     }
-    TabSort->setCurrentIndex(std::max(0, current));
+    TabSort->setCurrentIndex(std::clamp(current, 0, int(texts.size()) - 1));
 }
 
 void TfmArchiv::showEvent(QShowEvent* event)
@@ -668,10 +689,10 @@ void TfmArchiv::ShowRecord(Query& data, bool keepCode)
     if (!data.isOpen() || data.eof())
         return;
     if (!keepCode) {
-        Edit1->setText(data.field(KeyField).asString().trimmed());
+        ShowStoredText(Edit1, data.field(KeyField).asString().trimmed());
         CurrentCode = Edit1->text();
     }
-    Edit2->setText(data.field(kDescription).asString().trimmed());
+    ShowStoredText(Edit2, data.field(kDescription).asString().trimmed());
     extraFields_->load(TableName, SecondTableCode, KeyField, CurrentCode);
     ShowDetailRow();
 }
@@ -685,7 +706,7 @@ void TfmArchiv::ClearRecordControls()
         if (auto* date = dynamic_cast<DateEdit*>(control))
             date->setDate(contextGlobals().workingDate);
         else if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->clear();
+            ShowStoredText(edit, QString());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
             memo->clear();
         else if (auto* list = qobject_cast<QComboBox*>(control))
@@ -716,7 +737,7 @@ void TfmArchiv::SetEditing(bool on)
         // Grids and pages carry the tag of their page, not of a field.
         if (qobject_cast<QAbstractItemView*>(control) != nullptr || qobject_cast<QStackedWidget*>(control->parentWidget()) != nullptr)
             continue;
-        control->setEnabled(on && fieldEditable(tag));
+        EnableField(control, on);
     }
     extraFields_->setAllEnabled(on);
     for (int page : DetailPages)
@@ -938,12 +959,14 @@ void TfmArchiv::edEnter(QWidget* control)
         if (edit != nullptr)
             EnterNumber = ReadNumber(edit->text());
         break;
-    case ArchivTag::ExtraDate:
-        if (auto* date = dynamic_cast<DateEdit*>(control))
-            EnterDate = date->date();
-        break;
     default: break;
     }
+    // The concrete forms' dates and counts go back to these when left invalid, as the
+    // additional fields do.
+    if (auto* date = dynamic_cast<DateEdit*>(control))
+        EnterDate = date->date();
+    else if (edit != nullptr && IntegerDigits(edit) > 0)
+        EnterInteger = ReadInteger(edit->text());
     if (edit != nullptr) {
         contextGlobals().lastEnteredEditBox = edit;
         edit->selectAll();
@@ -993,21 +1016,37 @@ void TfmArchiv::processExit(QWidget* control)
         break;
     case ArchivTag::ExtraInteger:
         if (edit != nullptr)
-            edit->setText(QString::number(ReadInteger(edit->text())));
+            keepCount(edit, ExtraIntegerDigits);
         break;
     case ArchivTag::ExtraDecimal:
         if (edit != nullptr)
             edit->setText(FormatRounded2(ReadNumber(edit->text())));
         break;
-    case ArchivTag::ExtraDate:
-        if (auto* date = dynamic_cast<DateEdit*>(control); date != nullptr && (!date->validate() || date->date().date().year() < 1900))
-            date->setDate(EnterDate);
-        break;
+    case ArchivTag::ExtraDate: keepValidDate(control); break;
     case ArchivTag::ExtraCheck: break;
-    default: ControlExit(control); break;
+    default:
+        keepValidDate(control);
+        if (edit != nullptr && IntegerDigits(edit) > 0)
+            keepCount(edit, IntegerDigits(edit));
+        ControlExit(control);
+        break;
     }
     UpdateOkButton();
     ExitDone = true;
+}
+
+void TfmArchiv::keepCount(QLineEdit* edit, int digits)
+{
+    // "12,5" or a fifth digit in a four-digit box would be saved as some other count.
+    edit->setText(QString::number(EnteredInteger(edit->text(), digits).value_or(EnterInteger)));
+}
+
+void TfmArchiv::keepValidDate(QWidget* control)
+{
+    // A date that is none (31/02/2024, a half-typed one) or before 1900 would be saved as NULL
+    // over the stored one.
+    if (auto* date = dynamic_cast<DateEdit*>(control); date != nullptr && (!date->validate() || date->date().date().year() < 1900))
+        date->setDate(EnterDate);
 }
 
 bool TfmArchiv::edKeyDown(QWidget* control, QKeyEvent* key)

@@ -116,6 +116,11 @@ public:
     // Whether the profile lets the user edit the field of that tag (fields it does not list may
     // be edited).
     bool fieldEditable(int tag) const;
+    // Enables a field's control (by its tag) when wanted, while the record is being edited and
+    // the profile lets the user edit the field; disables it otherwise. Every rule that enables
+    // a field's control (the editing switch, a check box that opens its boxes, a lookup button)
+    // goes through here, so that none of them gives the user a field the profile keeps read-only.
+    void EnableField(QWidget* control, bool wanted);
 
     // Handlers.
     void NewBtnClick();
@@ -195,6 +200,10 @@ protected:
     virtual void DetailGridDblClick();
     virtual void ShowDetailRow();
     virtual void FillSortTabs(bool withAccelerators);
+    // The texts of the base's sort tabs (code, description and, with ClassField, class).
+    QStringList sortTabTexts(bool withAccelerators) const;
+    // Gives TabSort these tabs, the chosen one staying chosen.
+    void setSortTabs(const QStringList& texts);
     virtual void PrintRecord() {}
     virtual void AfterSave() {}
     // Deletes what other tables hold for CurrentCode.
@@ -237,6 +246,9 @@ private:
     void FormShow();
     void FormClose();
     void processExit(QWidget* control);
+    // Leaving a count or a date with what it cannot hold brings back the value at entry.
+    void keepCount(QLineEdit* edit, int digits);
+    void keepValidDate(QWidget* control);
     bool edKeyDown(QWidget* control, QKeyEvent* key);
     bool DBGridKeyDown(QKeyEvent* key);
     void pageFilled();

@@ -21,6 +21,7 @@
 #include "ui/focusframes.h"
 #include "ui/lookuplist.h"
 #include "ui/pushedittext.h"
+#include "ui/storedtext.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
 
@@ -186,12 +187,12 @@ void TfmClientes::buildFinancialPage()
     edLimiteC = rows.numberEdit(LimitTag, 15, 130);
     edLimiteC->move(250, 0);
     lbDiasC = rows.label(QStringLiteral("Días de crédito"));
-    edDiasC = rows.numberEdit(28, 4, 60);
+    edDiasC = rows.integerEdit(28, 4, 60);
     lbTole = rows.label(QStringLiteral("Tiene tolerancia"));
     ckTole = rows.check(29, QString());
     lbDiasT = rows.label(QStringLiteral("Días tolerancia"));
     lbDiasT->move(150, 0);
-    edDiasT = rows.numberEdit(30, 4, 60);
+    edDiasT = rows.integerEdit(30, 4, 60);
     edDiasT->move(250, 0);
     lbIntMora = rows.label(QStringLiteral("Interés de mora"));
     ckIntMora = rows.check(31, QString());
@@ -348,11 +349,7 @@ void TfmClientes::ClearExtra()
     ckActivo->setChecked(true);
     Edit17->setText(QStringLiteral("(   )   -    "));
     clearParty();
-    ckCredito->setEnabled(Editing);
-    ckTole->setEnabled(Editing);
-    edLimiteC->setEnabled(Editing && ckCredito->isChecked());
-    edDiasC->setEnabled(Editing && ckCredito->isChecked());
-    edDiasT->setEnabled(Editing && ckTole->isChecked());
+    applyCreditRules();
 }
 
 void TfmClientes::ShowRecord(Query& data, bool keepCode)
@@ -370,29 +367,21 @@ void TfmClientes::ShowRecord(Query& data, bool keepCode)
     const auto text = [&](const char* column) { return FieldText(data, QString::fromLatin1(column)); };
     const auto number = [&](const char* column) { return FieldNumber(data, QString::fromLatin1(column)); };
     const auto integer = [&](const char* column) { return FieldInteger(data, QString::fromLatin1(column)); };
-    Edit4->setText(text("Clase"));
-    Edit5->setText(text("Represent"));
-    Edit6->setText(text("Direc1"));
-    Edit7->setText(text("Direc2"));
-    Edit11->setText(text("ZipCode"));
-    Edit8->setText(text("Telef"));
-    Edit17->setText(text("Movil"));
-    Edit9->setText(text("Fax"));
-    Edit10->setText(text("Email"));
+    for (const auto& [edit, column] : {std::pair{Edit4, "Clase"}, std::pair{Edit5, "Represent"}, std::pair{Edit6, "Direc1"},
+                                       std::pair{Edit7, "Direc2"}, std::pair{Edit11, "ZipCode"}, std::pair{Edit8, "Telef"},
+                                       std::pair{Edit17, "Movil"}, std::pair{Edit9, "Fax"}, std::pair{Edit10, "Email"},
+                                       std::pair{Edit12, "CodZona"}, std::pair{Edit13, "CodVend"}, std::pair{Edit14, "CodConv"},
+                                       std::pair{Edit18, "CodAlte"}, std::pair{Edit16, "Observa"}})
+        ShowStoredText(edit, text(column));
     DateEdit1->setDate(FieldDate(data, QStringLiteral("FechaE")));
-    Edit12->setText(text("CodZona"));
-    Edit13->setText(text("CodVend"));
-    Edit14->setText(text("CodConv"));
-    Edit18->setText(text("CodAlte"));
     ComboBox1->setCurrentIndex(std::clamp(integer("TipoCli"), 0, ComboBox1->count() - 1));
     ComboBox2->setCurrentIndex(std::clamp(integer("TipoPVP"), 0, ComboBox2->count() - 1));
-    Edit16->setText(text("Observa"));
     ckMoneda->setChecked(integer("EsMoneda") > 0);
     ckActivo->setChecked(integer("Activo") > 0);
     ckIntMora->setChecked(integer("IntMora") == 1);
     ckCredito->setChecked(integer("EsCredito") == 1);
     ckTole->setChecked(integer("EsToleran") == 1);
-    ckCredito->setEnabled(Editing);
+    applyCreditRules();
     edLimiteC->setText(FormatAmount(number("LimiteCred")));
     edDiasC->setText(QString::number(integer("DiasCred")));
     edDiasT->setText(QString::number(integer("DiasTole")));
@@ -426,18 +415,25 @@ bool TfmClientes::ValidateRecord()
 void TfmClientes::ShowRequiredMarks(bool show)
 {
     TfmArchiv::ShowRequiredMarks(show);
-    BtnInfoZona->setEnabled(show && TableHasRows(QStringLiteral("SAZONA"), {QStringLiteral("CodZona")}));
-    BtnInfoVend->setEnabled(show && TableHasRows(QStringLiteral("SAVEND"), {QStringLiteral("CodVend")}));
-    BtnInfoConv->setEnabled(show && TableHasRows(QStringLiteral("SACONV"), {QStringLiteral("CodConv")}));
-    BtnInfoCliente->setEnabled(show);
+    // A lookup button puts its pick into its code field: it follows that field's permission.
+    EnableField(BtnInfoZona, show && TableHasRows(QStringLiteral("SAZONA"), {QStringLiteral("CodZona")}));
+    EnableField(BtnInfoVend, show && TableHasRows(QStringLiteral("SAVEND"), {QStringLiteral("CodVend")}));
+    EnableField(BtnInfoConv, show && TableHasRows(QStringLiteral("SACONV"), {QStringLiteral("CodConv")}));
+    EnableField(BtnInfoCliente, show);
     showPartyMarks(show);
-    // The credit terms follow the description's permission, as the ERP's profiles expect.
-    const bool mayEdit = show && fieldEditable(2);
-    ckCredito->setEnabled(mayEdit);
-    edDiasT->setEnabled(mayEdit && ckTole->isChecked());
-    edDiasC->setEnabled(show && ckCredito->isChecked());
-    edLimiteC->setEnabled(show && ckCredito->isChecked());
-    ckTole->setEnabled(mayEdit && ckCredito->isChecked());
+    applyCreditRules();
+}
+
+void TfmClientes::applyCreditRules()
+{
+    // The credit terms follow the description's permission too, as the ERP's profiles expect.
+    const bool terms = fieldEditable(2);
+    const bool credit = ckCredito->isChecked();
+    EnableField(ckCredito, terms);
+    EnableField(edLimiteC, credit);
+    EnableField(edDiasC, credit);
+    EnableField(ckTole, terms && credit);
+    EnableField(edDiasT, terms && ckTole->isChecked());
 }
 
 void TfmClientes::CkClick()
@@ -449,16 +445,13 @@ void TfmClientes::CkClick()
         edDiasT->setText(QStringLiteral("0"));
         return;
     }
-    edLimiteC->setEnabled(Editing);
-    edDiasC->setEnabled(Editing);
-    ckTole->setEnabled(Editing);
-    edDiasT->setEnabled(ckTole->isEnabled() && ckTole->isChecked() && Editing);
+    applyCreditRules();
 }
 
 void TfmClientes::ckToleClick()
 {
     if (ckTole->isChecked()) {
-        edDiasT->setEnabled(Editing);
+        applyCreditRules();
     } else {
         edDiasT->setEnabled(false);
         edDiasT->setText(QStringLiteral("0"));
@@ -476,8 +469,6 @@ void TfmClientes::edEnter(QWidget* control)
         return;
     if (tag == LimitTag || tag == DiscountTag)
         EnterNumber = ReadNumber(edit->text());
-    else if (tag == 28 || tag == 30)
-        EnterInteger = ReadInteger(edit->text());
     else if ((tag >= 4 && tag <= 7) || (tag >= 12 && tag <= 16) || (tag >= ZoneTag && tag <= BillingClientTag) || tag == 24)
         EnterText = edit->text().trimmed();
 }

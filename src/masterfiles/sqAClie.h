@@ -83,6 +83,8 @@ private:
     void buildOtherDataPage();
     void buildFinancialPage();
     void layOutPages();
+    // Which of the credit terms may be changed: the check boxes open their boxes.
+    void applyCreditRules();
     QLineEdit* codeEditOf(int tag) const;
     QLabel* descriptionOf(int tag) const;
 };

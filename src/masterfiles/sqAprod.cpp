@@ -391,10 +391,7 @@ void TfmProductos::showLotControls()
 void TfmProductos::ShowRequiredMarks(bool show)
 {
     TfmArchiv::ShowRequiredMarks(show);
-    const auto editable = [&](QWidget* control) {
-        const int tag = tagOf(control);
-        return show && (tag > RegFieldDta::kFieldSlots || FieldPermissions.editable[tag] > 0);
-    };
+    const auto editable = [&](QWidget* control) { return show && fieldEditable(tagOf(control)); };
     const bool packaged = ckEmpaque->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(edDescrip2),
                              static_cast<QWidget*>(edDescrip3), static_cast<QWidget*>(edMarca)})
@@ -413,7 +410,7 @@ void TfmProductos::ShowRequiredMarks(bool show)
         edMargen[i]->setEnabled(on);
         edConImpuesto[i]->setEnabled(on);
     }
-    ckEmpaque->setEnabled(show);
+    ckEmpaque->setEnabled(editable(ckEmpaque));
     BtnImportar->setVisible(show && Inserting);
     pageImage->showEditing(show, !published_);
     PageD->setTabEnabled(PageD->indexOf(pageImage), !show || !published_);

@@ -14,6 +14,7 @@
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
 #include "ui/lookuplist.h"
+#include "ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,7 +152,7 @@ void TfmProveedores::buildFinancialPage()
     ckISLR = rows.check(20, QString());
     ckISLR->move(lbISLR->geometry().right() + 8, 0);
     lbDiasC = rows.label(QStringLiteral("Días de crédito"));
-    Edit12 = rows.numberEdit(21, 4, 60);
+    Edit12 = rows.integerEdit(21, 4, 60);
     lbObserva = rows.label(QStringLiteral("Observaciones"));
     Edit13 = rows.edit(22, 40, 290);
     lbMoneda = rows.label(QStringLiteral("Moneda referencial"));
@@ -297,21 +298,16 @@ void TfmProveedores::ShowRecord(Query& data, bool keepCode)
         return MovementDateAndAge(FieldDate(data, QString::fromLatin1(column)), QStringLiteral("yyyy/MM/dd"));
     };
     ComboBox1->setCurrentIndex(std::clamp(integer("TipoPrv"), 0, ComboBox1->count() - 1));
-    Edit4->setText(text("Clase"));
-    Edit5->setText(text("Represent"));
-    Edit6->setText(text("Direc1"));
-    Edit7->setText(text("Direc2"));
-    Edit11->setText(text("ZipCode"));
-    Edit8->setText(text("Telef"));
-    Edit14->setText(text("Movil"));
-    Edit9->setText(text("Fax"));
-    Edit10->setText(text("Email"));
+    for (const auto& [edit, column] : {std::pair{Edit4, "Clase"}, std::pair{Edit5, "Represent"}, std::pair{Edit6, "Direc1"},
+                                       std::pair{Edit7, "Direc2"}, std::pair{Edit11, "ZipCode"}, std::pair{Edit8, "Telef"},
+                                       std::pair{Edit14, "Movil"}, std::pair{Edit9, "Fax"}, std::pair{Edit10, "Email"},
+                                       std::pair{Edit13, "Observa"}})
+        ShowStoredText(edit, text(column));
     DateEdit1->setDate(FieldDate(data, QStringLiteral("FechaE")));
     ckActivo->setChecked(integer("Activo") > 0);
     ComboBox2->setCurrentIndex(std::clamp(integer("EsReten"), 0, ComboBox2->count() - 1));
     ckISLR->setChecked(integer("RetenISLR") > 0);
     Edit12->setText(QString::number(integer("DiasCred")));
-    Edit13->setText(text("Observa"));
     ckMoneda->setChecked(integer("EsMoneda") > 0);
     lbSaldo->setText(amount("Saldo"));
     lbPagosA->setText(amount("PagosA"));

@@ -25,6 +25,7 @@
 #include "ui/gridpainting.h"
 #include "ui/guardedhandler.h"
 #include "ui/pushedittext.h"
+#include "ui/storedtext.h"
 #include "ui/waitcursor.h"
 
 #include <QCheckBox>
@@ -422,10 +423,9 @@ void TfmServicios::ShowRecord(Query& data, bool keepCode)
     const auto text = [&](const char* column) { return FieldText(data, QString::fromLatin1(column)); };
     const auto number = [&](const char* column) { return FieldNumber(data, QString::fromLatin1(column)); };
     const auto isOne = [&](const char* column) { return FieldInteger(data, QString::fromLatin1(column)) == 1; };
-    Edit3->setText(text("Descrip2"));
-    Edit4->setText(text("Descrip3"));
-    Edit5->setText(text("Clase"));
-    Edit6->setText(text("Unidad"));
+    for (const auto& [edit, column] :
+         {std::pair{Edit3, "Descrip2"}, std::pair{Edit4, "Descrip3"}, std::pair{Edit5, "Clase"}, std::pair{Edit6, "Unidad"}})
+        ShowStoredText(edit, text(column));
     edCosto->setText(FormatAmount(number("Costo")));
     const bool twoDecimals = contextGlobals().company.quantityTwoDecimals;
     const char* priceColumns[] = {"Precio1", "Precio2", "Precio3"};
@@ -526,9 +526,8 @@ void TfmServicios::ShowRequiredMarks(bool show)
 
 void TfmServicios::applyCommission()
 {
-    const bool on = Editing && ckUsaMec->isChecked();
-    ckComiPorct->setEnabled(on && fieldEditable(CommissionPercentTag));
-    Edit12->setEnabled(on && fieldEditable(CommissionTag));
+    EnableField(ckComiPorct, ckUsaMec->isChecked());
+    EnableField(Edit12, ckUsaMec->isChecked());
 }
 
 void TfmServicios::edckClick(QCheckBox* box)

@@ -14,6 +14,7 @@
 #include "ui/controltag.h"
 #include "ui/focusframes.h"
 #include "ui/lookuplist.h"
+#include "ui/storedtext.h"
 #include "ui/waitcursor.h"
 
 #include <QCheckBox>
@@ -328,12 +329,9 @@ void TfmVendedores::ShowRecord(Query& data, bool keepCode)
 
     const auto text = [&](const char* column) { return FieldText(data, QString::fromLatin1(column)); };
     const auto integer = [&](const char* column) { return FieldInteger(data, QString::fromLatin1(column)); };
-    Edit4->setText(text("Clase"));
-    Edit5->setText(text("Direc1"));
-    Edit6->setText(text("Direc2"));
-    Edit7->setText(text("Telef"));
-    Edit14->setText(text("Movil"));
-    Edit8->setText(text("Email"));
+    for (const auto& [edit, column] : {std::pair{Edit4, "Clase"}, std::pair{Edit5, "Direc1"}, std::pair{Edit6, "Direc2"},
+                                       std::pair{Edit7, "Telef"}, std::pair{Edit14, "Movil"}, std::pair{Edit8, "Email"}})
+        ShowStoredText(edit, text(column));
     ckActivo->setChecked(integer("Activo") > 0);
     const struct {
         QCheckBox* box;
@@ -383,9 +381,8 @@ void TfmVendedores::ckClick(int tag)
             scheme.insert(scheme.end(), {ckComiPorct, ckComiDismi});
     }
     // Unticking keeps what was typed: ticking again brings the scheme back as it was.
-    const bool enabled = box->isChecked() && Editing;
     for (QWidget* control : scheme)
-        control->setEnabled(enabled);
+        EnableField(control, box->isChecked());
 }
 
 void TfmVendedores::edEnter(QWidget* control)

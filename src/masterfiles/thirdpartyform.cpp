@@ -17,6 +17,7 @@
 #include "ui/controltag.h"
 #include "ui/focusframes.h"
 #include "ui/lookuplist.h"
+#include "ui/storedtext.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
 
@@ -40,6 +41,8 @@ constexpr int SecondNameTag = 103;
 constexpr int SecondSurnameTag = 104;
 constexpr int PersonTypeTag = 200;
 constexpr int CodePanelHeight = 80;
+const QString kOneWordPerPart =
+    QStringLiteral("Cada parte del nombre es una sola palabra.\rUse el segundo nombre o el segundo apellido.");
 
 QLineEdit* namePart(QWidget* parent, int tag, int maxLength)
 {
@@ -225,19 +228,17 @@ bool TfmTerceros::partyValid() const
 void TfmTerceros::showParty(Query& data)
 {
     LastFiscalId = FieldText(data, QStringLiteral("ID3"));
-    Edit3->setText(LastFiscalId);
+    ShowStoredText(Edit3, LastFiscalId);
     const QSignalBlocker quiet(CBTipoID);
     CBTipoID->setCurrentIndex(FieldInteger(data, QStringLiteral("TipoID3")) == NaturalPerson ? NaturalPerson : 0);
     const PersonName name = SplitFullName(FieldText(data, QStringLiteral("Descrip")), FieldText(data, QStringLiteral("DescOrder")));
-    edname1->setText(name.firstName);
-    edname2->setText(name.secondName);
-    edApellido1->setText(name.firstSurname);
-    edApellido2->setText(name.secondSurname);
+    ShowStoredText(edname1, name.firstName);
+    ShowStoredText(edname2, name.secondName);
+    ShowStoredText(edApellido1, name.firstSurname);
+    ShowStoredText(edApellido2, name.secondSurname);
     const QStringList columns{QStringLiteral("Pais"), QStringLiteral("Estado"), QStringLiteral("Ciudad"), QStringLiteral("Municipio")};
-    for (int level = 0; level < 4; ++level) {
-        refreshGeographyLists();
-        geography[level]->setKey(data.hasField(columns[level]) ? FieldInteger(data, columns[level]) : 0);
-    }
+    for (int level = 0; level < AddressPlaces::Levels; ++level)
+        places_.setStoredKey(level, data.hasField(columns[level]) ? FieldInteger(data, columns[level]) : 0);
     refreshGeographyLists();
     if (edEmail != nullptr)
         BtnMail->setEnabled(!edEmail->text().trimmed().isEmpty());
@@ -256,8 +257,8 @@ void TfmTerceros::clearParty()
     CBTipoIDChange();
     LastFiscalId.clear();
     astId3->setVisible(Editing);
-    for (LookupList* list : geography)
-        list->setKey(0);
+    for (int level = 0; level < AddressPlaces::Levels; ++level)
+        places_.setStoredKey(level, 0);
     refreshGeographyLists();
     pictures_->clear();
     if (edEmail != nullptr)
@@ -295,10 +296,8 @@ bool TfmTerceros::enterParty(QWidget* control)
             Edit3->setText(Edit1->text());
         return true;
     }
-    if (const int level = geographyLevel(control); level >= 0) {
-        enteredKey_ = geography[level]->key();
+    if (geographyLevel(control) >= 0)
         return true;
-    }
     if (control == edname1 || control == edname2 || control == edApellido1 || control == edApellido2
         || control == edEmail) {
         EnterText = qobject_cast<QLineEdit*>(control)->text().trimmed();
@@ -318,17 +317,22 @@ bool TfmTerceros::exitParty(QWidget* control)
         return true;
     }
     if (const int level = geographyLevel(control); level >= 0) {
-        if (level < 3 && geography[level]->key() != enteredKey_) {
-            for (int below = level + 1; below < 4; ++below)
-                geography[below]->setKey(0);
-        }
-        enteredKey_ = geography[level]->key();
+        places_.choose(level, geography[level]->key());
         refreshGeographyLists();
         return true;
     }
     if (control == edname1 || control == edname2 || control == edApellido1 || control == edApellido2) {
-        if (qobject_cast<QLineEdit*>(control)->text().trimmed() != EnterText)
+        auto* part = qobject_cast<QLineEdit*>(control);
+        const QString text = part->text().trimmed();
+        if (text != EnterText) {
+            // The description keeps a word per part, numbered in "DescOrder": a part of two
+            // words would come back split across two parts and lose one on the next save.
+            if (text.contains(QLatin1Char(' '))) {
+                ShowLibraryMessage(kOneWordPerPart);
+                part->setText(EnterText);
+            }
             composeName();
+        }
         UpdateOkButton();
         return true;
     }
@@ -342,24 +346,29 @@ bool TfmTerceros::exitParty(QWidget* control)
 void TfmTerceros::refreshGeographyLists()
 {
     auto& data = fmDataM();
-    const int country = geography[0]->key();
-    const int state = geography[1]->key();
-    const int city = geography[2]->key();
-    for (Table* table : {&data.TPais, &data.TEstate, &data.TCity, &data.TMuni})
-        if (!table->isOpen())
-            OpenTable(*table);
-    // Each level offers what lies in the place chosen above it.
-    geography[0]->setRows(data.TPais, QStringLiteral("Pais"), [](const Query&) { return true; });
-    geography[1]->setRows(data.TEstate, QStringLiteral("Estado"), [&](const Query& row) {
-        return row.field(QStringLiteral("Pais")).asInteger() == country;
-    });
-    geography[2]->setRows(data.TCity, QStringLiteral("Ciudad"), [&](const Query& row) {
-        return row.field(QStringLiteral("Pais")).asInteger() == country && row.field(QStringLiteral("Estado")).asInteger() == state;
-    });
-    geography[3]->setRows(data.TMuni, QStringLiteral("Municipio"), [&](const Query& row) {
-        return row.field(QStringLiteral("Pais")).asInteger() == country && row.field(QStringLiteral("Estado")).asInteger() == state
-               && row.field(QStringLiteral("Ciudad")).asInteger() == city;
-    });
+    const std::array<Table*, AddressPlaces::Levels> tables{&data.TPais, &data.TEstate, &data.TCity, &data.TMuni};
+    const QStringList keyColumns{QStringLiteral("Pais"), QStringLiteral("Estado"), QStringLiteral("Ciudad"), QStringLiteral("Municipio")};
+    for (int level = 0; level < AddressPlaces::Levels; ++level) {
+        Table& table = *tables[level];
+        if (!table.isOpen())
+            OpenTable(table);
+        std::vector<AddressPlaces::Place> places;
+        for (table.first(); !table.eof(); table.next()) {
+            AddressPlaces::Place place;
+            for (int above = 0; above <= level; ++above)
+                place.keys[above] = table.field(keyColumns[above]).asInteger();
+            place.name = table.field(QStringLiteral("Descrip")).asString();
+            places.push_back(std::move(place));
+        }
+        places_.setPlaces(level, std::move(places));
+    }
+    for (int level = 0; level < AddressPlaces::Levels; ++level) {
+        std::vector<LookupList::Entry> entries;
+        for (const AddressPlaces::Offer& offer : places_.offered(level))
+            entries.push_back({offer.key, offer.name});
+        geography[level]->setEntries(entries);
+        geography[level]->setKey(places_.key(level));
+    }
 }
 
 void TfmTerceros::applyGeographyCaptions()
@@ -400,11 +409,10 @@ void TfmTerceros::listFiscalId()
 
 void TfmTerceros::FillSortTabs(bool withAccelerators)
 {
-    TfmArchiv::FillSortTabs(withAccelerators);
-    if (!fiscalIdListed_)
-        return;
-    const QSignalBlocker quiet(TabSort);
-    TabSort->addTab(QStringLiteral(" Id. fiscal "));
+    QStringList texts = sortTabTexts(withAccelerators);
+    if (fiscalIdListed_)
+        texts << QStringLiteral(" Id. fiscal ");
+    setSortTabs(texts);
 }
 
 void TfmTerceros::SortTabChanged()

@@ -5,6 +5,7 @@
 // the shared rules from its overrides.
 #pragma once
 
+#include "masterfiles/addressplaces.h"
 #include "masterfiles/masterfileform.h"
 #include "masterfiles/picturepage.h"
 #include "masterfiles/statisticsgrid.h"
@@ -119,7 +120,7 @@ private:
     QString pictureKey_;
     bool fiscalIdListed_ = false;
     int geographyLevel(QWidget* control) const;
-    int enteredKey_ = 0;
+    AddressPlaces places_;
 };
 
 }  // namespace tresvia

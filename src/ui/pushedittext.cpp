@@ -18,7 +18,9 @@ void cycleEnabled(QWidget* control)
 
 void PushEditText(QLineEdit* edit, const QString& text)
 {
-    if (text.isEmpty())
+    // A box the user may not change (read-only by the profile, or not being edited) takes no
+    // pick: the focus cycling below would enable it.
+    if (text.isEmpty() || !edit->isEnabled())
         return;
     // Called as a lookup closes, before the window system has given the form back its
     // activation; focus changes in an inactive window run no enter or exit handling.

@@ -8,7 +8,7 @@ class QLineEdit;
 
 namespace tresvia {
 
-// An empty text changes nothing.
+// An empty text, or a disabled box, changes nothing.
 void PushEditText(QLineEdit* edit, const QString& text);
 
 }  // namespace tresvia

@@ -59,16 +59,28 @@ TEST(TextRoutines, ComposeFullNameSkipsEmptyPartsAndNumbersThePresentOnes) {
     }
 }
 
-TEST(TextRoutines, SplitFullNameGivesEachWordToThePartItsKeyDigitNames) {
-    const PersonName split = SplitFullName(QStringLiteral("ANA PEREZ LUGO"), QStringLiteral("134"));
-    EXPECT_EQ(split.firstName, QStringLiteral("ANA"));
-    EXPECT_EQ(split.secondName, QString());
-    EXPECT_EQ(split.firstSurname, QStringLiteral("PEREZ"));
-    EXPECT_EQ(split.secondSurname, QStringLiteral("LUGO"));
-
-    // A part with a blank inside is two words, so the round trip loses it.
-    const ComposedName composed = ComposeFullName({"MARIA", "", "DE LA CRUZ", ""});
-    const PersonName lossy = SplitFullName(composed.fullName, composed.orderKey);
-    EXPECT_EQ(lossy.firstName, QStringLiteral("MARIA"));
-    EXPECT_EQ(lossy.firstSurname, QStringLiteral("DE"));
+TEST(TextRoutines, SplitFullNameGivesEachWordToThePartItsKeyDigitNamesAndLosesNone) {
+    struct Case {
+        const char* fullName;
+        const char* orderKey;
+        PersonName parts;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ANA PEREZ LUGO", "134", {"ANA", "", "PEREZ", "LUGO"}},
+             {"JOSE LUIS DIAZ", "124", {"JOSE", "LUIS", "", "DIAZ"}},
+             // Parts stored with a blank inside: the words the key does not name stay with the
+             // word before them, so composing again gives back the same full name.
+             {"MARIA JOSE PEREZ", "13", {"MARIA", "", "JOSE PEREZ", ""}},
+             {"MARIA DE LA CRUZ", "13", {"MARIA", "", "DE LA CRUZ", ""}},
+             {"ANA  LUGO", "13", {"ANA", "", "LUGO", ""}},
+             {"ANA LUGO", "", {"ANA LUGO", "", "", ""}},
+             {"ANA X LUGO", "193", {"ANA X", "", "LUGO", ""}},
+             {"", "13", {"", "", "", ""}}}) {
+        const PersonName split = SplitFullName(QString::fromUtf8(c.fullName), QString::fromUtf8(c.orderKey));
+        EXPECT_EQ(split.firstName, c.parts.firstName) << c.fullName;
+        EXPECT_EQ(split.secondName, c.parts.secondName) << c.fullName;
+        EXPECT_EQ(split.firstSurname, c.parts.firstSurname) << c.fullName;
+        EXPECT_EQ(split.secondSurname, c.parts.secondSurname) << c.fullName;
+        EXPECT_EQ(ComposeFullName(split).fullName, QString::fromUtf8(c.fullName).simplified()) << c.fullName;
+    }
 }

@@ -277,6 +277,10 @@ TEST_F(MasterFileFormTest, SavesANewRecordAndItsGroupAsInsertThenUpdate)
     EXPECT_FALSE(form->Edit1->isEnabled());
     type(*form, form->Edit2, QStringLiteral("Segunda"));
     type(*form, extraEdit(*form, QStringLiteral("Encargado")), QStringLiteral("Luis"));
+    for (const char* notACount : {"12,5", "99999999999"}) {
+        type(*form, extraEdit(*form, QStringLiteral("Visitas")), QString::fromLatin1(notACount));
+        EXPECT_EQ(extraEdit(*form, QStringLiteral("Visitas"))->text(), QStringLiteral("4")) << notACount << ": back to the value at entry";
+    }
     form->OkBtnClick();
 
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='N02'"), "1");

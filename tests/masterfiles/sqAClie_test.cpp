@@ -3,7 +3,9 @@
 #include "context/numberformat.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/mailtourl.h"
+#include "ui/dateedit.h"
 #include "ui/lookuplist.h"
+#include "ui/pushedittext.h"
 #include "support/qstringprinting.h"
 #include "thirdpartyformtest.h"
 
@@ -13,7 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -120,6 +125,139 @@ TEST_F(ClientsFileTest, AmountsAreCheckedAndRewrittenWhenLeft)
         type(*form, c.edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(c.edit->text(), c.shown) << c.typed;
     }
+}
+
+TEST_F(ClientsFileTest, AnUnrelatedEditSavesEveryStoredValueAsItWas)
+{
+    // Values longer than the boxes' typing limits (the columns hold them), an additional amount
+    // longer than its box, and a city and municipality that the geography tables do not list
+    // under the client's state.
+    const std::string stored =
+        "Email='facturacion.y.cobranzas@distribuidora-del-centro.com.ve', "
+        "Observa='Entregar solo de lunes a viernes, de 7 a 11 a. m., por atras', Movil='(0212) 555-1234', Ciudad=7, "
+        "Municipio=3";
+    db.execute("UPDATE SACLIE SET " + stored + " WHERE CodClie='C001'\n"
+               "UPDATE SACLIE_01 SET CupoExtra=-123456789012.25 WHERE CodClie='C001'");
+    const std::string columns =
+        "SELECT Email + '|' + Observa + '|' + Movil + '|' + CAST(Pais AS VARCHAR(3)) + CAST(Estado AS VARCHAR(3)) + CAST(Ciudad AS VARCHAR(3)) + CAST(Municipio AS VARCHAR(3)) "
+        "+ '|' + (SELECT CAST(CAST(CupoExtra AS DECIMAL(28,2)) AS VARCHAR(30)) FROM SACLIE_01 WHERE CodClie='C001') "
+        "FROM SACLIE WHERE CodClie='C001'";
+    const std::string before = scalar(columns);
+    ASSERT_EQ(before, "facturacion.y.cobranzas@distribuidora-del-centro.com.ve|Entregar solo de lunes a viernes, de 7 a 11 a. m., "
+                      "por atras|(0212) 555-1234|1173|-123456789012.25");
+
+    auto form = modify(QStringLiteral("C001"));
+    EXPECT_EQ(form->geography[2]->key(), 7) << "the city is shown as stored";
+    EXPECT_EQ(form->geography[3]->key(), 3);
+    type(*form, form->Edit5, QStringLiteral("Pedro Núñez"));
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_EQ(scalar(columns), before);
+    EXPECT_EQ(scalar("SELECT Represent FROM SACLIE WHERE CodClie='C001'"), "Pedro Núñez");
+
+    // A new client's boxes take no more than their typing limits again.
+    form->NewBtnClick();
+    EXPECT_EQ(form->Edit10->maxLength(), 40);
+    EXPECT_EQ(form->Edit16->maxLength(), 40);
+}
+
+TEST_F(ClientsFileTest, TypedValuesTheBoxesDoNotTakeGoBackToTheValueAtEntry)
+{
+    auto form = modify(QStringLiteral("C001"));  // 30 days of credit, no tolerance, client since 10/05/2019
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {form->edDiasC, "12,5", "30"},
+        {form->edDiasC, "123456", "30"},  // a four-digit box
+        {form->edDiasC, "45", "45"},
+        {form->edDiasT, "1.5", "0"},
+        {form->DateEdit1, "31/02/2024", "10/05/2019"},
+        {form->DateEdit1, "01/01/1850", "10/05/2019"},
+    };
+    for (const auto& c : cases) {
+        type(*form, c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CAST(DiasCred AS VARCHAR(5)) + '|' + CAST(DiasTole AS VARCHAR(5)) + '|' + CONVERT(VARCHAR(10), FechaE, 120) "
+                     "FROM SACLIE WHERE CodClie='C001'"),
+              "45|0|2019-05-10");
+}
+
+TEST_F(ClientsFileTest, TheDigitPastTheCreditLimitsIsRefused)
+{
+    auto form = modify(QStringLiteral("C001"));
+    form->edEnter(form->edLimiteC);
+    QTest::keyClicks(form->edLimiteC, QStringLiteral("1234567890123456"));
+    EXPECT_EQ(form->edLimiteC->text(), QStringLiteral("123456789012345"));
+    form->edExit(form->edLimiteC);
+    EXPECT_EQ(form->edLimiteC->text(), FormatAmount(1234567890123.45)) << "fifteen digits hold cents";
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CAST(CAST(LimiteCred AS DECIMAL(28,2)) AS VARCHAR(30)) FROM SACLIE WHERE CodClie='C001'"),
+              "1234567890123.45");
+}
+
+TEST_F(ClientsFileTest, ANamePartOfTwoWordsIsRefusedAndOneStoredSoIsKeptWhole)
+{
+    // Stored by another program: "María José" as the first name, "Pérez" as the surname.
+    db.execute("UPDATE SACLIE SET Descrip='María José Pérez', DescOrder='13' WHERE CodClie='C004'");
+    auto form = modify(QStringLiteral("C004"));
+    EXPECT_EQ(form->edname1->text(), QStringLiteral("María"));
+    EXPECT_EQ(form->edApellido1->text(), QStringLiteral("José Pérez")) << "no word is dropped";
+    type(*form, form->edname2, QStringLiteral("Luis Ángel"));
+    EXPECT_EQ(messages->shown,
+              std::vector<QString>{QStringLiteral("Cada parte del nombre es una sola palabra.\rUse el segundo nombre o el segundo apellido.")});
+    EXPECT_EQ(form->edname2->text(), QString());
+    type(*form, form->Edit5, QStringLiteral("Ana"));
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT Descrip + '|' + DescOrder FROM SACLIE WHERE CodClie='C004'"), "María José Pérez|13");
+}
+
+TEST_F(ClientsFileTest, AReadOnlyFieldStaysDisabledWhateverEnablesControls)
+{
+    // The profile lists every field of the clients; VEND01 may not change the zone or the limit.
+    std::string fields;
+    for (int field = 5; field <= 45; ++field)
+        if (field != 16 && field != 33)
+            fields += "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SACLIE', " + std::to_string(field) + ", 'x', 0)\n";
+    db.execute(fields);
+    db.execute("INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SACLIE', 18, 1, 0, 'Zona')\n"
+               "INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SACLIE', 27, 1, 0, 'Límite')");
+    contextGlobals().currentUserCode = QStringLiteral("VEND01");
+    auto form = modify(QStringLiteral("C001"));  // with credit
+    const auto enabled = [&] {
+        return std::vector<bool>{form->Edit12->isEnabled(), form->BtnInfoZona->isEnabled(), form->edLimiteC->isEnabled(),
+                                 form->Edit13->isEnabled(), form->BtnInfoVend->isEnabled(), form->edDiasC->isEnabled()};
+    };
+    const std::vector<bool> readOnlyDisabled{false, false, false, true, true, true};
+    EXPECT_EQ(enabled(), readOnlyDisabled) << "the editing switch";
+    form->ckCredito->setChecked(false);
+    form->ckCredito->setChecked(true);
+    EXPECT_EQ(enabled(), readOnlyDisabled) << "the credit box";
+
+    PushEditText(form->Edit12, QStringLiteral("Z02"));
+    EXPECT_EQ(form->Edit12->text(), QStringLiteral("Z01")) << "a pick";
+    EXPECT_FALSE(form->Edit12->isEnabled());
+
+    form->OkBtnClick();
+    form->ModBtnClick();
+    EXPECT_EQ(enabled(), readOnlyDisabled) << "editing again";
+}
+
+TEST_F(ClientsFileTest, TheFiscalIdSortTabStaysChosenWithItsSearch)
+{
+    auto form = openForm();
+    form->TabSort->setCurrentIndex(3);
+    form->edBuscar->setText(QStringLiteral("V-1"));
+    form->BtnFindClick();
+    EXPECT_EQ(form->TabSort->currentIndex(), 3);
+    EXPECT_EQ(form->SearchField, QStringLiteral("ID3"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("C004"));
+    form->ModBtnClick();
+    form->OutBtnClick();
+    EXPECT_EQ(form->TabSort->currentIndex(), 3) << "after editing";
 }
 
 TEST_F(ClientsFileTest, ChangingAPlaceClearsThePlacesBelowIt)

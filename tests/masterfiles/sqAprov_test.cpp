@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -124,6 +126,32 @@ TEST_F(SuppliersFileTest, EverySupplierNeedsAFiscalIdButOnlyANationalOneShowsThe
     }
 }
 
+TEST_F(SuppliersFileTest, DaysAndDatesTheBoxesDoNotTakeGoBackAndLongTextsAreSavedWhole)
+{
+    db.execute("UPDATE SAPROV SET Observa='Entregar solo de lunes a viernes, de 7 a 11 a. m., por atras' WHERE CodProv='PR001'");
+    auto form = openForm();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("PR001"));  // 30 days of credit, since 01/03/2015
+    form->ModBtnClick();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {form->Edit12, "123456", "30"},  // "Días de crédito" has four digits
+        {form->Edit12, "12,5", "30"},
+        {form->Edit12, "60", "60"},
+        {form->DateEdit1, "31/02/2024", "01/03/2015"},
+    };
+    for (const auto& c : cases) {
+        type(*form, c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT CAST(DiasCred AS VARCHAR(5)) + '|' + CONVERT(VARCHAR(10), FechaE, 120) + '|' + Observa "
+                     "FROM SAPROV WHERE CodProv='PR001'"),
+              "60|2015-03-01|Entregar solo de lunes a viernes, de 7 a 11 a. m., por atras");
+}
+
 TEST_F(SuppliersFileTest, ShowsBalancesLastMovementsStatisticsAndProductsBought)
 {
     db.execute("UPDATE SAPROV SET NumeroUC='C-7', MontoUC=12.5, FechaUC='1899-12-30' WHERE CodProv='PR002'");
@@ -216,6 +244,8 @@ TEST_F(SuppliersFileTest, TheListShowsAndSearchesTheFiscalIdInCodeOrder)
     form->BtnFindClick();
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("PR002"));
+    EXPECT_EQ(form->TabSort->currentIndex(), 3) << "the chosen tab stays chosen while its search goes on";
+    EXPECT_EQ(form->SearchField, QStringLiteral("ID3"));
     form->TabSort->setCurrentIndex(1);
     form->edBuscar->setText(QStringLiteral("Mol"));
     form->BtnFindClick();

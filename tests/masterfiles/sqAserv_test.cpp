@@ -200,6 +200,16 @@ TEST_F(ServicesFileTest, AmountsAreCheckedWhenLeft)
     EXPECT_FALSE(form->Edit12->isEnabled());
 }
 
+TEST_F(ServicesFileTest, AUnitLongerThanItsBoxIsSavedWhole)
+{
+    db.execute("UPDATE SASERV SET Unidad='SERVICIOS' WHERE CodServ='S001'");  // the column holds ten
+    auto form = modify(QStringLiteral("S001"));
+    EXPECT_EQ(form->Edit6->text(), QStringLiteral("SERVICIOS"));
+    type(*form, form->Edit3, QStringLiteral("Caracas y Miranda"));
+    form->OkBtnClick();
+    EXPECT_EQ(scalar("SELECT Descrip2 + '|' + Unidad FROM SASERV WHERE CodServ='S001'"), "Caracas y Miranda|SERVICIOS");
+}
+
 TEST_F(ServicesFileTest, TheCostIsShownToThoseTheParametersLetSeeIt)
 {
     db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) VALUES ('_U_CAJERO', 901, 15, 0, 1, 0)");

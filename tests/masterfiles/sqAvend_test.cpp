@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -204,6 +205,37 @@ TEST_F(VendorsFileTest, TheToleranceSchemeIsEditableExactlyWhileTicked)
     form->OkBtnClick();
     EXPECT_EQ(enabledCount(), 0) << "nothing is editable once saved";
     EXPECT_TRUE(tolerance.check->isChecked());
+}
+
+TEST_F(VendorsFileTest, TheDigitPastAHastaIsRefused)
+{
+    auto form = modify(QStringLiteral("01"));
+    form->salesTable.check->setChecked(true);
+    QLineEdit* upTo = form->salesTable.to[2];
+    form->edEnter(upTo);
+    QTest::keyClicks(upTo, QStringLiteral("1234567890123456"));
+    EXPECT_EQ(upTo->text(), QStringLiteral("123456789012345"));
+    form->edExit(upTo);
+    EXPECT_EQ(upTo->text(), FormatAmount(1234567890123.45));
+}
+
+TEST_F(VendorsFileTest, AReadOnlyCommissionBoxStaysDisabledWhenItsSchemeIsTicked)
+{
+    std::string fields;
+    for (int field = 1; field <= 50; ++field)
+        fields += "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAVEND', " + std::to_string(field) + ", 'x', 0)\n";
+    db.execute(fields);
+    // VEND01 may not change the first "Hasta" of the sales table.
+    db.execute("INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SAVEND', 31, 1, 0, 'x')");
+    contextGlobals().currentUserCode = QStringLiteral("VEND01");
+    auto form = modify(QStringLiteral("01"));
+    CommissionRanges& sales = form->salesTable;
+    for (const bool ticked : {true, false, true}) {
+        sales.check->setChecked(ticked);
+        EXPECT_FALSE(sales.to[0]->isEnabled()) << ticked;
+        EXPECT_EQ(sales.to[1]->isEnabled(), ticked);
+        EXPECT_EQ(sales.percent[0]->isEnabled(), ticked);
+    }
 }
 
 TEST_F(VendorsFileTest, DeletingAVendorRemovesItsPictureStatisticsCommissionsAndFiscalId)
