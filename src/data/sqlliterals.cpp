@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 
+#include <QLocale>
 #include <QThread>
 
 namespace tresvia {
@@ -45,6 +46,11 @@ QString SqlNumber(double value) {
     if (text.endsWith(u'.')) text.chop(1);
     if (text.isEmpty() || text == u"-0") return QStringLiteral("0");
     return text;
+}
+
+QString SqlExactNumber(double value) {
+    const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return text == u"-0" ? QStringLiteral("0") : text;
 }
 
 QString SqlDate(ErpDateTime value) {

@@ -18,6 +18,7 @@ enum : int {
     DateOnly = 1,           // the value's date at midnight
     EndOfDay = 2,           // the value's date at 23:59:59.998
     UniqueCurrentTime = 3,  // as 0, then a 10 ms pause so the next literal differs
+    AsGiven = 4,            // the value's own date and time of day
 };
 }
 
@@ -26,6 +27,10 @@ enum : int {
 QString SqlLiteral(const TypedValue& value);
 // At most seven decimals, trailing zeros dropped, "." as separator: 2.5, 100, -0.25.
 QString SqlNumber(double value);
+// Every digit the value holds, in the shortest plain form that reads back as the same double:
+// for a value read from a column, which the server must find equal to what it stored
+// (0.1, 12345.67891234, 1000000).
+QString SqlExactNumber(double value);
 // 'YYYY-MM-DD', or NULL for the date-time 0.
 QString SqlDate(ErpDateTime value);
 // 'YYYY-MM-DD hh:mm:ss.zzz' adjusted by mode (other modes keep the value), or NULL for 0.

@@ -1,6 +1,7 @@
 #include "lookups/keysetpager.h"
 
 #include "context/fieldreads.h"
+#include "data/field.h"
 #include "data/queryopener.h"
 #include "data/sqlliterals.h"
 #include "lookups/searchcondition.h"
@@ -8,9 +9,24 @@
 namespace tresvia {
 namespace {
 
-QString quoted(const QString& text)
+// A stored value written back as a literal the server finds equal to it: text as stored,
+// blanks and all (the server pads the shorter side when it compares), numbers with every digit
+// that was read, date-times to the millisecond. Empty text for NULL.
+QString storedLiteral(const Field& field)
 {
-    return SqlLiteral(TypedValue::text(text));
+    if (field.isNull())
+        return {};
+    switch (field.value().typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return SqlLiteral(TypedValue::bigInteger(field.asLargeInt()));
+    case QMetaType::Double:
+        return SqlExactNumber(field.asFloat());
+    case QMetaType::QDateTime:
+        return SqlDateTime(SqlDateTimeMode::AsGiven, field.asDateTime());
+    default:
+        return SqlLiteral(TypedValue::text(field.asString()));
+    }
 }
 
 // Puts the cursor back where it was, so reading a row for a condition leaves the current row of
@@ -39,12 +55,8 @@ void KeySetPager::setSortOrder(const QString& column, const QString& searchColum
 
 QString KeySetPager::orderBy() const
 {
-    if (orderColumn_.isEmpty())
-        return settings_.keyField;
-    // Document numbers order by the column alone.
-    if (settings_.keyField == QLatin1String("NumeroD"))
-        return orderColumn_;
-    return orderColumn_ + QLatin1Char('+') + settings_.columnPrefix + settings_.keyField;
+    const QString key = prefixed(settings_.keyField);
+    return orderColumn_.isEmpty() ? key : prefixed(orderColumn_) + QLatin1String(", ") + key;
 }
 
 QString KeySetPager::tableText() const
@@ -54,17 +66,10 @@ QString KeySetPager::tableText() const
     return settings_.tableName + QLatin1String(" WITH (NOLOCK) ");
 }
 
-QString KeySetPager::orderExpression() const
-{
-    const QString key = settings_.columnPrefix + settings_.keyField;
-    return orderColumn_.isEmpty() ? key : settings_.columnPrefix + orderColumn_ + QLatin1Char('+') + key;
-}
-
 QString KeySetPager::pageStatement(const QString& where) const
 {
     return QLatin1String("SELECT TOP ") + QString::number(settings_.pageSize) + QLatin1Char(' ') + settings_.selectList
-           + QLatin1String(" FROM ") + tableText() + QLatin1Char(' ') + where + QLatin1String(" ORDER BY ")
-           + settings_.columnPrefix + orderBy();
+           + QLatin1String(" FROM ") + tableText() + QLatin1Char(' ') + where + QLatin1String(" ORDER BY ") + orderBy();
 }
 
 void KeySetPager::search(const QString& text)
@@ -141,7 +146,9 @@ KeySetPager::Anchor KeySetPager::rowAnchor(int row)
     page_.moveTo(row);
     if (page_.eof())
         return {};
-    return {FieldText(page_, settings_.keyField), orderColumn_.isEmpty() ? QString() : FieldText(page_, orderColumn_)};
+    const Field key = page_.field(settings_.keyField);
+    return {key.asString().trimmed(), storedLiteral(key),
+            orderColumn_.isEmpty() ? QString() : storedLiteral(page_.field(orderColumn_))};
 }
 
 void KeySetPager::rememberPage()
@@ -150,21 +157,49 @@ void KeySetPager::rememberPage()
         anchors_.push_back(rowAnchor(0));
 }
 
+// NULL sorts first: after a NULL come the other NULLs with a later key, then every value.
+QString KeySetPager::rowsAfter(const Anchor& anchor, bool anchorIncluded) const
+{
+    const QString column = prefixed(orderColumn_);
+    const QString key = prefixed(settings_.keyField) + (anchorIncluded ? QLatin1String(" >= ") : QLatin1String(" > "))
+                        + anchor.keyLiteral;
+    if (anchor.orderLiteral.isEmpty())
+        return column + QLatin1String(" IS NOT NULL OR ") + key;
+    return column + QLatin1String(" > ") + anchor.orderLiteral + QLatin1String(" OR (") + column + QLatin1String(" = ")
+           + anchor.orderLiteral + QLatin1String(" AND ") + key + QLatin1Char(')');
+}
+
+QString KeySetPager::rowsBefore(const Anchor& anchor) const
+{
+    const QString column = prefixed(orderColumn_);
+    const QString key = prefixed(settings_.keyField) + QLatin1String(" < ") + anchor.keyLiteral;
+    if (anchor.orderLiteral.isEmpty())
+        return column + QLatin1String(" IS NULL AND ") + key;
+    return column + QLatin1String(" IS NULL OR ") + column + QLatin1String(" < ") + anchor.orderLiteral
+           + QLatin1String(" OR (") + column + QLatin1String(" = ") + anchor.orderLiteral + QLatin1String(" AND ") + key
+           + QLatin1Char(')');
+}
+
 QString KeySetPager::nextPageCondition()
 {
     const Anchor last = rowAnchor(page_.recordCount() - 1);
-    return QLatin1Char('(') + orderExpression() + QLatin1String(" >") + quoted(last.orderValue + last.key)
-           + QLatin1String(") ");
+    if (orderColumn_.isEmpty())
+        return QLatin1Char('(') + prefixed(settings_.keyField) + QLatin1String(" >") + last.keyLiteral + QLatin1String(") ");
+    return QLatin1Char('(') + rowsAfter(last, false) + QLatin1String(") ");
 }
 
+// The page is found again as it was first shown: from its anchor, up to the first row of the
+// page after it, in the list's own order.
 QString KeySetPager::previousPageCondition(int anchorIndex)
 {
     const Anchor& from = anchors_.at(anchorIndex);
     const Anchor upTo = rowAnchor(0);
-    const QString column = orderExpression();
-    return QLatin1Char('(') + quoted(from.orderValue + from.key) + QLatin1String("<=") + column
-           + QLatin1String(") And (") + column + QLatin1Char('<') + quoted(upTo.orderValue + upTo.key)
-           + QLatin1String(") ");
+    if (orderColumn_.isEmpty()) {
+        const QString key = prefixed(settings_.keyField);
+        return QLatin1Char('(') + from.keyLiteral + QLatin1String("<=") + key + QLatin1String(") And (") + key
+               + QLatin1Char('<') + upTo.keyLiteral + QLatin1String(") ");
+    }
+    return QLatin1Char('(') + rowsAfter(from, true) + QLatin1String(") And (") + rowsBefore(upTo) + QLatin1String(") ");
 }
 
 }  // namespace tresvia

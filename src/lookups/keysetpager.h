@@ -1,9 +1,12 @@
 // A list of one table (or view) shown a page at a time, in one of several orders, narrowed by a
-// search pattern. Pages are found by key ranges, never by row offsets: every order is the text
-// of its column followed by the key, so each page begins strictly after the last row of the one
-// before, and a page can be found again from the first row it had (its anchor). The lookup
-// dialogs and the master-file forms both list through it; what differs between them is in the
-// settings.
+// search pattern. Pages are found by key ranges, never by row offsets: every order is its column
+// and then the key, two columns, so each row has a position of its own; a page begins strictly
+// after the last row of the one before, and can be found again from the first row it had (its
+// anchor). Positions are compared column by column from the values as stored, never as one
+// text: a NULL, a trailing blank or a description that runs into the key cannot make a row
+// fall between two pages. Written so, a server with an index on (column, key) seeks each page
+// instead of sorting the table. The lookup dialogs and the master-file forms both list through
+// it; what differs between them is in the settings.
 #pragma once
 
 #include "data/query.h"
@@ -39,11 +42,12 @@ public:
     const KeySetPagerSettings& settings() const { return settings_; }
 
     // The order of the rows: by the key alone (an empty column or the key itself), otherwise by
-    // the column's text followed by the key. A search matches searchColumn, or the order's
-    // column when that is empty. Takes effect at the next search.
+    // the column and then the key. A search matches searchColumn, or the order's column when
+    // that is empty. Takes effect at the next search.
     void setSortOrder(const QString& column, const QString& searchColumn = {});
     const QString& orderColumn() const { return orderColumn_; }
     const QString& searchField() const { return searchField_; }
+    // What follows ORDER BY, prefixed: "Descrip, CodClie".
     QString orderBy() const;
 
     // Lists the first page of the rows matching the text (upper-cased; see BuildSearchCondition),
@@ -80,14 +84,19 @@ public:
     QString pageStatement(const QString& where) const;
 
 private:
-    // The first row of a page, from which that page is found again.
+    // A row's position in the order, as literals of its stored values; the first row of a page,
+    // from which that page is found again, or the last, after which the next one begins.
     struct Anchor {
-        QString key;
-        QString orderValue;
+        QString key;            // trimmed, as a pick returns it
+        QString keyLiteral;
+        QString orderLiteral;   // empty for NULL, and in the key order
     };
     Anchor rowAnchor(int row);
     QString tableText() const;
-    QString orderExpression() const;  // the order column + key, prefixed
+    QString prefixed(const QString& column) const { return settings_.columnPrefix + column; }
+    // The rows after the anchor, or from it on; the rows before it.
+    QString rowsAfter(const Anchor& anchor, bool anchorIncluded) const;
+    QString rowsBefore(const Anchor& anchor) const;
     QString pagedWhere(const QString& condition) const;
     void rememberPage();
 

@@ -58,6 +58,19 @@ TEST_P(SqlNumberTest, UsesAPointAndAtMostSevenDecimalsInAnyLocale) {
     for (const auto& c : cases) EXPECT_EQ(SqlNumber(c.value).toStdString(), c.literal) << c.value;
 }
 
+// A value read back from a column: no digit may go, or the server would not find it equal.
+TEST_P(SqlNumberTest, ExactNumbersKeepEveryDigitInPlainForm) {
+    const struct {
+        double value;
+        const char* literal;
+    } cases[] = {
+        {2.5, "2.5"},           {0, "0"},        {-0.0, "0"},        {1e6, "1000000"},
+        {0.1, "0.1"},           {-0.00000001, "-0.00000001"},       {12345.67891234, "12345.67891234"},
+        {1.0 / 3, "0.3333333333333333"},        {1e20, "100000000000000000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SqlExactNumber(c.value).toStdString(), c.literal) << c.value;
+}
+
 // German writes 2,5 and groups thousands with ".".
 INSTANTIATE_TEST_SUITE_P(Locales, SqlNumberTest,
                          testing::Values(QLocale::C, QLocale::German, QLocale::Spanish),
@@ -83,6 +96,7 @@ TEST(SqlDateTime, AdjustsTheTimeOfDayByMode) {
         {2, kLeapDayAfternoon, "'2024-02-29 23:59:59.998'"},
         {2, newYearsEve, "'2023-12-31 23:59:59.998'"},
         {2, ErpDateTime(-1.25), "'1899-12-29 23:59:59.998'"},
+        {SqlDateTimeMode::AsGiven, kLeapDayAfternoon, "'2024-02-29 13:45:30.123'"},
         {7, kLeapDayAfternoon, "'2024-02-29 13:45:30.123'"},
         {0, ErpDateTime(), "NULL"},
         {2, ErpDateTime(), "NULL"},

@@ -60,7 +60,7 @@ TEST_F(ZoneLookupTest, PagingForwardThreeAndBackTwoWithTheGridKeysReturnsTheFirs
     TfmInfoZonas dialog(1, {});
     showCreated(dialog);
     EXPECT_EQ(dialog.PageD->currentIndex(), 1);
-    EXPECT_EQ(dialog.pager().orderBy(), QStringLiteral("Descrip+CodZona"));
+    EXPECT_EQ(dialog.pager().orderBy(), QStringLiteral("Descrip, CodZona"));
     dialog.DBGrid->setFocus();
     const QStringList first = keysShown(dialog);
     EXPECT_EQ(first.front(), QStringLiteral("Z45"));
@@ -74,7 +74,7 @@ TEST_F(ZoneLookupTest, PagingForwardThreeAndBackTwoWithTheGridKeysReturnsTheFirs
     EXPECT_EQ(seen.last(), QStringLiteral("Z01"));
     EXPECT_FALSE(dialog.BtnNext->isEnabled());
     EXPECT_EQ(statementShown(dialog), QStringLiteral("SELECT TOP 12  *  FROM SAZONA WITH (NOLOCK)   WHERE (ACTIVO=1) AND "
-                                                     "(Descrip+CodZona >'ZONA 36Z10')  ORDER BY Descrip+CodZona"));
+                                                     "(Descrip > 'ZONA 36' OR (Descrip = 'ZONA 36' AND CodZona > 'Z10'))  ORDER BY Descrip, CodZona"));
 
     QTest::keyClick(dialog.DBGrid, Qt::Key_PageUp);
     QTest::keyClick(dialog.DBGrid, Qt::Key_PageUp);
@@ -120,7 +120,7 @@ TEST_F(ZoneLookupTest, TheSearchBoxSearchesInTheOrderOfTheActiveTab)
         EXPECT_EQ(QApplication::focusWidget(), c.keys.isEmpty() ? static_cast<QWidget*>(dialog.edBuscar) : dialog.DBGrid);
     }
     EXPECT_EQ(statementShown(dialog), QStringLiteral("SELECT TOP 12  *  FROM SAZONA WITH (NOLOCK)  WHERE Clase LIKE 'A%' AND "
-                                                     "Clase LIKE '%B%'  AND (ACTIVO=1) ORDER BY Clase+CodZona"));
+                                                     "Clase LIKE '%B%'  AND (ACTIVO=1) ORDER BY Clase, CodZona"));
     EXPECT_FALSE(dialog.OkBtn->isEnabled()) << "nothing to pick on an empty page";
 }
 
@@ -223,7 +223,7 @@ TEST_F(ZoneLookupTest, ClientsAddTheFiscalIdentifierOrderAndThePendingBalance)
             titles << dialog.DBGrid->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_EQ(titles, QStringList({"Código", "Descripción", "Clase", "Id. Fiscal", "Saldo pendiente"}));
         EXPECT_EQ(statementShown(dialog), QStringLiteral("SELECT TOP 12  *  FROM SACLIE WITH (NOLOCK)   WHERE (ACTIVO=1) "
-                                                         "ORDER BY ID3+CodClie"));
+                                                         "ORDER BY ID3, CodClie"));
         EXPECT_EQ(keysShown(dialog), QStringList({"C001", "C002", "C003", "C004"}));
         typeInto(dialog.edBuscar, QStringLiteral("v-"));
         QTest::keyClick(dialog.edBuscar, Qt::Key_Tab);
@@ -283,7 +283,7 @@ TEST_F(ZoneLookupTest, ServicesMatchAllThreeDescriptionsButOrderByTheFirst)
         typeInto(dialog.edBuscar, QStringLiteral("*flete"));
         QTest::mouseClick(dialog.BtnBuscar, Qt::LeftButton);
         EXPECT_EQ(keysShown(dialog), QStringList({"S004", "S001", "S003"}));
-        EXPECT_EQ(dialog.pager().orderBy(), QStringLiteral("Descrip+CodServ"));
+        EXPECT_EQ(dialog.pager().orderBy(), QStringLiteral("Descrip, CodServ"));
     }));
 }
 

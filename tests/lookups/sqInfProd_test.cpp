@@ -75,7 +75,7 @@ TEST_F(ProductLookupTest, ListsTheActiveProductsOfTheViewWithTheirColumns)
                              "Refere, Marca, 0 as ExistenCon, 0 as ExUnidadCon, DEsSeri, DEsLote, DEsComp, DEsVence, Pedido, "
                              "Compro, Minimo, Maximo, Unidad, CantEmpaq, UndEmpaq, Precio1, Precio2, Precio3, PrecioU, PrecioU2, "
                              "PrecioU3, Existen as Existen1  FROM VW_ADM_PRODUCTOS SP WITH (NOLOCK)   WHERE (SP.Activo=1)  "
-                             "ORDER BY SP.Descrip+SP.CodProd"));
+                             "ORDER BY SP.Descrip, SP.CodProd"));
     EXPECT_EQ(keysShown(dialog), QStringList({"P002", "P006", "P008", "P001", "P003", "P009", "P004", "P007"}));
     EXPECT_EQ(titles(dialog.DBGrid), QStringList({"Código", "Descripción", "Referencia", "Existencia"}));
     EXPECT_EQ(dialog.PageD->count(), 3);
@@ -85,7 +85,7 @@ TEST_F(ProductLookupTest, ListsTheActiveProductsOfTheViewWithTheirColumns)
     typeInto(dialog.edBuscar, QStringLiteral("*1 kg"));
     QTest::keyClick(dialog.edBuscar, Qt::Key_Return);
     EXPECT_EQ(keysShown(dialog), QStringList({"P002", "P001"}));
-    EXPECT_EQ(dialog.pager().nextPageCondition(), QStringLiteral("(SP.Descrip+SP.CodProd >'Harina de trigoP001') "));
+    EXPECT_EQ(dialog.pager().nextPageCondition(), QStringLiteral("(SP.Descrip > 'Harina de trigo' OR (SP.Descrip = 'Harina de trigo' AND SP.CodProd > 'P001')) "));
 }
 
 TEST_F(ProductLookupTest, ThePanelShowsTheHighlightedProductWithItsPricesWithTaxes)

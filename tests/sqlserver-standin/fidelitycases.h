@@ -376,6 +376,16 @@ inline const std::vector<Case>& cases()
          {rows({intColumn("A")}, {{"1"}}), rows({varcharColumn("CodClie", 15)}, {{"c002"}}),
           rows({varcharColumn("CodClie", 15)}, {{"C003"}, {"c002"}, {"C001"}}), rows({intColumn("N")}, {{"3"}})}});
 
+        // Key-set paging relies on it: a value and the same value with trailing blanks are one
+        // position, the next ORDER BY column breaks the tie, NULL sorts first.
+        c.push_back({"trailing blanks tie in order and comparisons", {"CREATE TABLE T (K VARCHAR(5) NOT NULL, D VARCHAR(10) NULL)",
+          "INSERT INTO T VALUES ('K2', 'BETA '), ('K1', 'BETA'), ('K3', 'BETA  '), ('K0', NULL), ('K4', 'ALFA')"},
+         "SELECT K FROM T ORDER BY D, K\n"
+         "SELECT K FROM T WHERE D > 'BETA' OR (D = 'BETA ' AND K > 'K1') ORDER BY D, K\n"
+         "SELECT K, D FROM T WHERE D < 'BETA  ' ORDER BY K",
+         {rows({varcharColumn("K", 5)}, {{"K0"}, {"K4"}, {"K1"}, {"K2"}, {"K3"}}), rows({varcharColumn("K", 5)}, {{"K2"}, {"K3"}}),
+          rows({varcharColumn("K", 5), varcharColumn("D", 10)}, {{"K4", "ALFA"}})}});
+
         // ------------------------------------------------------------------ application locks
         // A session-owned lock: taken without waiting, taken again by its owner, released as
         // often as taken; releasing one not held is error 1223 and status -999.
