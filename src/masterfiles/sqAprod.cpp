@@ -1,6 +1,5 @@
 #include "masterfiles/sqAprod.h"
 
-#include "context/authorization.h"
 #include "context/contextglobals.h"
 #include "context/executecommand.h"
 #include "context/fieldreads.h"
@@ -170,9 +169,6 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     BtnImportar->setGeometry(OkBtn->x() - 94, OkBtn->y(), 88, OkBtn->height());
     BtnImportar->hide();
     connect(BtnImportar, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnImpClick(); }); });
-    // "Agregar" asks for its authorization first.
-    disconnect(NewBtn, &QToolButton::clicked, this, nullptr);
-    connect(NewBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewBtnClick(); }); });
 
     FormCreate();
     PageD->setTabVisible(PageD->indexOf(pageStock()), FieldPermissions.visible[ProductTag::StockPage] > 0);
@@ -746,6 +742,8 @@ void TfmProductos::SetupGrid()
     ClassCaption = QStringLiteral("Referencia");
     ClassTabCaption = QStringLiteral("&Referencia");
     DeleteParameter = 24;
+    // A new product, by "Agregar" or the Insert key, needs authorization 3 of module 901.
+    NewParameter = 3;
     GridPages = {1, 2, 3, 4, 5, 6, 8, 10, 11};
     instancePages_.forget();
     TfmArchiv::SetupGrid();
@@ -1178,15 +1176,6 @@ void TfmProductos::ShowRequiredMarks(bool show)
 QLineEdit* TfmProductos::priceEdit(int index) const
 {
     return index < 3 ? edPrecio[index] : edPrecioU[index - 3];
-}
-
-void TfmProductos::NewBtnClick()
-{
-    // "Importar" comes with the new record (ShowRequiredMarks), not before its authorization:
-    // refused, the list would otherwise offer to overwrite itself with another product.
-    if (!AuthorizeSimple(901, 3))
-        return;
-    TfmArchiv::NewBtnClick();
 }
 
 void TfmProductos::ckEmpaqueClick()

@@ -173,8 +173,6 @@ public:
     void MarginsFromPrices();
     void ShowPricesWithTaxes();
 
-    // "Agregar": a new product needs authorization 3 of module 901.
-    void NewBtnClick();
     void ckEmpaqueClick();
     void BtnAsocClick();
     void edEnter(QWidget* control) override;
