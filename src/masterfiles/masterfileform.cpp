@@ -7,7 +7,6 @@
 #include "context/numberformat.h"
 #include "context/parametermemory.h"
 #include "data/fmdatam.h"
-#include "data/queryroutines.h"
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
 #include "lookups/searchcondition.h"
@@ -47,7 +46,7 @@
 namespace tresvia {
 namespace {
 
-constexpr int DeleteModule = 901;
+constexpr int FilesModule = 901;  // the authorizations of the master files
 constexpr int ListRows = 11;  // the grid's rows below its title
 constexpr int ClientWidth = 710;
 constexpr int ClientHeight = 417;
@@ -343,7 +342,7 @@ void TfmArchiv::FormCreate()
     LoadFieldPermissions(contextGlobals().currentUserCode, TableName, FieldPermissions);
     DeleteAllowed = true;
     if (DeleteParameter > 0)
-        DeleteAllowed = IsParameterActive(DeleteModule, DeleteParameter);
+        DeleteAllowed = IsParameterActive(FilesModule, DeleteParameter);
 
     PageD->setCurrentWidget(TabSheet1);
     QPalette colours = DBGrid->palette();
@@ -809,7 +808,7 @@ void TfmArchiv::NewBtnClick()
 {
     if (!commandAllowed(RecordCommand::Add))
         return;
-    if (NewParameter > 0 && !AuthorizeSimple(DeleteModule, NewParameter))
+    if (NewParameter > 0 && !AuthorizeSimple(FilesModule, NewParameter))
         return;
     startNewRecord();
 }
@@ -927,7 +926,7 @@ void TfmArchiv::DelBtnClick()
 {
     if (!commandAllowed(RecordCommand::Delete))
         return;
-    if (DeleteParameter > 0 && !AuthorizeSimple(DeleteModule, DeleteParameter))
+    if (DeleteParameter > 0 && !AuthorizeSimple(FilesModule, DeleteParameter))
         return;
     if (!ConfirmDelete())
         return;
@@ -1284,6 +1283,9 @@ void TfmArchiv::grdBtnOkClick()
 
 void TfmArchiv::writeDetailRow()
 {
+    // Whatever the accumulator still holds (the record's own statement, during a save) is not
+    // the row's: a page whose row writes itself must not run it again.
+    BeginStatement(QString(), QString());
     SaveDetailRow();
     ExecuteCommand(EndStatement());
 }
