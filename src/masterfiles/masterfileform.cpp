@@ -42,6 +42,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <utility>
 
 namespace tresvia {
 namespace {

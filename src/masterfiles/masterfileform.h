@@ -112,7 +112,6 @@ public:
     KeySetPager& pager() { return pager_; }
     AdditionalFieldPages& additionalFields() { return *extraFields_; }
 
-    MasterRecordEditor& record() { return record_; }
     // The one guard of every command, whatever runs it.
     bool commandAllowed(RecordCommand command);
 
@@ -297,7 +296,7 @@ private:
     FormFocusFrames focusFrames_;
     bool created_ = false;
     bool closing_ = false;
-    QString saveWhere_;            // of the record's statement being built
+    QString saveWhere_;              // of the record's statement being built
     bool detailRowPending_ = false;  // a save writes the detail row being edited
 };
 

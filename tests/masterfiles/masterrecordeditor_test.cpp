@@ -9,6 +9,7 @@
 #include "support/qstringprinting.h"
 #include "zonestest.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -31,6 +32,7 @@ public:
     QString rejected;
     int afterSaves = 0;
     int relatedDeletes = 0;
+    std::function<void()> beforeAfterSave;  // what else happens meanwhile
 
     bool rejectNewCode(const QString& code) override { return code == rejected; }
     void buildRecordStatement(const QString& whereClause) override
@@ -51,6 +53,8 @@ public:
     QStringList detailTables() override { return {QStringLiteral("SAZONA_02")}; }
     void afterSave() override
     {
+        if (beforeAfterSave)
+            beforeAfterSave();
         ++afterSaves;
         ExecuteCommand(routeInsert(savedRoute));
     }
@@ -203,6 +207,21 @@ TEST_F(MasterRecordEditorTest, AFailingStatementLeavesNothingOfTheSave)
 
         steps.*step.value = typed.*step.value;
     }
+}
+
+// The server goes away between the record's row and its after-save steps: the row written before
+// is not left behind, and the message says what happened.
+TEST_F(MasterRecordEditorTest, ALostConnectionInTheMiddleOfASaveLeavesNothingOfIt)
+{
+    TRESVIA_SKIP_ON_REAL_SQLSERVER("stops the server");
+    startNew("N01");
+    steps.beforeAfterSave = [this] { db.stopServer(); };
+    const MasterRecordEditor::Result result = editor.save();
+    EXPECT_EQ(result.outcome, MasterRecordEditor::Outcome::Failed);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("Se perdió la conexión"))) << result.message.toStdString();
+    for (const char* table : {"SAZONA", "SAZONA_01", "SAZONA_02"})
+        EXPECT_EQ(db.scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE CodZona='N01'"), "0") << table;
+    EXPECT_TRUE(editor.inserting && editor.editing);
 }
 
 // Another user took the code after it was checked: the save is refused with the code-taken
