@@ -1,7 +1,6 @@
 #include "context/executecommand.h"
 
 #include "context/contextglobals.h"
-#include "context/librarymessage.h"
 #include "data/fmdatam.h"
 #include "platform/error.h"
 #include "platform/windows1252.h"
@@ -50,6 +49,10 @@ private:
 
 }  // namespace
 
+CommandFailed::CommandFailed(const DatabaseError& cause)
+    : DatabaseError(QStringLiteral("ERROR EN LA EJECUCION DEL COMANDO\r") + cause.message(), cause.nativeError(),
+                    cause.sqlState()) {}
+
 QString captureFileName(const QDateTime& when) {
     return QStringLiteral("ERRORQRY") + when.toString(QStringLiteral("MMdd_HH_mm")) + QStringLiteral(".SQL");
 }
@@ -61,9 +64,9 @@ void ExecuteCommand(const QString& statement) {
     command.setSql(statement);
     try {
         command.execSql();
-    } catch (const Error&) {
-        ShowLibraryMessage(QStringLiteral("ERROR EN LA EJECUCION DEL COMANDO"), MessageBoxFlags::Ok);
+    } catch (const DatabaseError& error) {
         writeCaptureFile(statement);
+        throw CommandFailed(error);
     }
 }
 

@@ -14,7 +14,7 @@ bool CheckFiscalId(bool showMessage, int kind, const QString& code, const QStrin
 
 // Brings the register in line after the record was saved: the previous identifier's row goes
 // when it changed, and the new identifier's row is created or updated to point at the record.
-// A failed batch is reported and captured by ExecuteCommand.
+// A failed batch is captured by ExecuteCommand and reaches the caller as CommandFailed.
 void SaveFiscalId(int kind, const QString& code, const QString& previousIdentifier, const QString& newIdentifier);
 
 // The batch SaveFiscalId runs; empty when there is nothing to do.

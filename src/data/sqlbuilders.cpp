@@ -50,6 +50,7 @@ bool isEmptyValue(const TypedValue& value) {
 struct Accumulator {
     QString table;
     QString whereClause;
+    QStringList columnNames;
     QString columns;
     QString values;
     QString assignments;
@@ -103,7 +104,7 @@ QString SqlInsertIfMissing(const QString& table, const QStringList& columns,
 }
 
 void BeginStatement(const QString& table, const QString& whereClause) {
-    accumulator() = Accumulator{table, whereClause, {}, {}, {}};
+    accumulator() = Accumulator{table, whereClause, {}, {}, {}, {}};
 }
 
 void AddColumns(const QStringList& columns, const TypedValues& values) {
@@ -112,6 +113,7 @@ void AddColumns(const QStringList& columns, const TypedValues& values) {
     const bool isInsert = statement.whereClause.isEmpty();
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (isInsert && isEmptyValue(values.at(i))) continue;
+        statement.columnNames << columns.at(i);
         const QString column = u'[' + columns.at(i) + u']';
         const QString literal = SqlLiteral(values.at(i));
         statement.columns += column + QStringLiteral(", ");
@@ -128,5 +130,7 @@ QString EndStatement() {
     if (statement.whereClause.isEmpty()) return insertStatement(statement.table, columns, values);
     return SqlUpdate(statement.table, finished(statement.assignments), statement.whereClause);
 }
+
+QStringList StatementColumns() { return accumulator().columnNames; }
 
 }  // namespace tresvia

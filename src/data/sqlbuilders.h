@@ -26,5 +26,7 @@ QString SqlInsertIfMissing(const QString& table, const QStringList& columns,
 void BeginStatement(const QString& table, const QString& whereClause);
 void AddColumns(const QStringList& columns, const TypedValues& values);
 QString EndStatement();
+// The columns the statement under construction writes, in the order added.
+QStringList StatementColumns();
 
 }  // namespace tresvia

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace tresvia {
 namespace {
@@ -311,27 +312,20 @@ void AdditionalFieldPages::refresh(DetailGroup& group, const QString& keyField, 
     group.filler->place();
 }
 
-void AdditionalFieldPages::saveSingleRecordGroups(const std::set<int>& detailPages, const QString& keyField,
-                                                  const QString& code)
+std::vector<GroupRowValues> AdditionalFieldPages::singleRecordGroupRows(const std::set<int>& detailPages) const
 {
-    if (!hasFields())
-        return;
-    QStringList tables;
+    std::vector<GroupRowValues> rows;
     for (const Entry& entry : entries_) {
+        if (detailPages.contains(entry.pageTag))
+            continue;
         const QString table = GroupTableName(entry.field.tableCode, entry.field.groupNumber);
-        if (!detailPages.contains(entry.pageTag) && !tables.contains(table))
-            tables << table;
+        auto group = std::find_if(rows.begin(), rows.end(), [&](const GroupRowValues& row) { return row.table == table; });
+        if (group == rows.end())
+            group = rows.insert(rows.end(), GroupRowValues{table, {}, {}});
+        group->columns << entry.field.column;
+        group->values << AdditionalFieldSqlValue(entry.field.typeCode, value(entry));
     }
-    for (const QString& table : tables) {
-        QStringList columns;
-        TypedValues values;
-        for (const Entry& entry : entries_)
-            if (GroupTableName(entry.field.tableCode, entry.field.groupNumber) == table) {
-                columns << entry.field.column;
-                values << AdditionalFieldSqlValue(entry.field.typeCode, value(entry));
-            }
-        SaveSingleRecordGroup(table, keyField, code, columns, values);
-    }
+    return rows;
 }
 
 void AdditionalFieldPages::pageValues(int pageTag, QStringList& columns, TypedValues& values) const

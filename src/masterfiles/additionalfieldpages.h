@@ -84,8 +84,8 @@ public:
     // rows of every transactional group. Only when there are fields.
     void load(const QString& tableCode, const QString& secondTableCode, const QString& keyField, const QString& code);
     void refresh(DetailGroup& group, const QString& keyField, const QString& code);
-    // Writes the groups whose pages are not transactional, one statement per group table.
-    void saveSingleRecordGroups(const std::set<int>& detailPages, const QString& keyField, const QString& code);
+    // The values of the groups whose pages are not transactional, one entry per group table.
+    std::vector<GroupRowValues> singleRecordGroupRows(const std::set<int>& detailPages) const;
     // The columns and values of a page's fields, for a detail row's statement.
     void pageValues(int pageTag, QStringList& columns, TypedValues& values) const;
     // The fields of a transactional page take the current row's values.

@@ -11,6 +11,7 @@
 #include "data/typedvalue.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tresvia {
@@ -88,6 +89,13 @@ TypedValue AdditionalFieldSqlValue(int typeCode, const AdditionalFieldValue& val
 // A required field that is empty holds the record back: a text with no characters, or a number
 // that reads as 0. Yes/no fields and dates always count as filled.
 bool IsAdditionalFieldFilled(const AdditionalFieldDefinition& field, const AdditionalFieldValue& value);
+
+// The values of one single-record group for a master record.
+struct GroupRowValues {
+    QString table;
+    QStringList columns;
+    TypedValues values;
+};
 
 // Writes the values of one single-record group for a master record: an UPDATE when the group
 // table already has its row, else an INSERT. Runs through the command executor.

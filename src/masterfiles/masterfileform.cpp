@@ -7,7 +7,6 @@
 #include "context/numberformat.h"
 #include "context/parametermemory.h"
 #include "data/fmdatam.h"
-#include "data/queryroutines.h"
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
 #include "lookups/searchcondition.h"
@@ -46,11 +45,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <utility>
 
 namespace tresvia {
 namespace {
 
-constexpr int DeleteModule = 901;
+constexpr int FilesModule = 901;  // the authorizations of the master files
 constexpr int ListRows = 11;  // the grid's rows below its title
 constexpr int ClientWidth = 710;
 constexpr int ClientHeight = 417;
@@ -115,7 +115,8 @@ void TfmArchiv::detached(Work&& work)
     listChangeAttached_ = was;
 }
 
-TfmArchiv::TfmArchiv(QWidget* parent) : QDialog(parent), pager_(fmDataM().SrvConnection)
+TfmArchiv::TfmArchiv(QWidget* parent)
+    : QDialog(parent), record_(fmDataM().SrvConnection, *this), pager_(fmDataM().SrvConnection)
 {
     buildControls();
     AdditionalFieldPages::Hooks hooks;
@@ -345,11 +346,13 @@ void TfmArchiv::FormCreate()
     // CurrentCode keeps the code the concrete form was handed.
     DeleteParameter = 0;
     SetupGrid();
+    record_.tableName = TableName;
+    record_.keyField = KeyField;
     extraFields_->build(TableName, SinglePages, DetailPages);
     LoadFieldPermissions(contextGlobals().currentUserCode, TableName, FieldPermissions);
     DeleteAllowed = true;
     if (DeleteParameter > 0)
-        DeleteAllowed = IsParameterActive(DeleteModule, DeleteParameter);
+        DeleteAllowed = IsParameterActive(FilesModule, DeleteParameter);
 
     PageD->setCurrentWidget(TabSheet1);
     QPalette colours = DBGrid->palette();
@@ -448,8 +451,7 @@ void TfmArchiv::FormShow()
         ModBtn->setEnabled(!ViewOnly);
         DelBtn->setEnabled(!ViewOnly && DeleteAllowed);
         BtnFind->setEnabled(!edBuscar->text().trimmed().isEmpty());
-        Editing = false;
-        Inserting = false;
+        record_.stopEditing();
     }
     SetEditing(false);
     PageD->setCurrentWidget(TabSheet1);
@@ -457,9 +459,7 @@ void TfmArchiv::FormShow()
         move(shownOn->availableGeometry().center() - rect().center());
 
     if (FTable().isEmpty()) {
-        Inserting = true;
-        ClearRecordControls();
-        SetEditing(true);
+        startNewRecord();
     } else if (ViewOnly) {
         OutBtn->setFocus();
     } else {
@@ -647,8 +647,7 @@ void TfmArchiv::placeDetailFiller()
 
 void TfmArchiv::DBGridDblClick()
 {
-    if (!FTable().isEmpty())
-        ModBtnClick();
+    ModBtnClick();
 }
 
 bool TfmArchiv::DBGridKeyDown(QKeyEvent* key)
@@ -673,8 +672,7 @@ bool TfmArchiv::DBGridKeyDown(QKeyEvent* key)
         NewBtnClick();
         return true;
     case Qt::Key_Delete:
-        if (!FTable().isEmpty())
-            DelBtnClick();
+        DelBtnClick();
         return true;
     default: return false;
     }
@@ -813,30 +811,85 @@ bool TfmArchiv::LoadImageFromFile(PictureField* image)
     return LoadPictureFile(image, path);
 }
 
+bool TfmArchiv::commandAllowed(RecordCommand command)
+{
+    // The list's commands are those of its buttons: none while a record is edited, none in
+    // view-only mode, "Modificar" and "Borrar" only with a record, "Borrar" only when allowed.
+    const bool browsing = !ViewOnly && !Editing;
+    switch (command) {
+    case RecordCommand::Add: return browsing;
+    case RecordCommand::Modify: return browsing && !FTable().isEmpty();
+    case RecordCommand::Delete: return browsing && !FTable().isEmpty() && DeleteAllowed;
+    case RecordCommand::Save: return ViewOnly || Editing;
+    case RecordCommand::Cancel: return true;
+    }
+    return false;
+}
+
 void TfmArchiv::NewBtnClick()
 {
-    Inserting = true;
-    CurrentCode.clear();
+    if (!commandAllowed(RecordCommand::Add))
+        return;
+    if (NewParameter > 0 && !AuthorizeSimple(FilesModule, NewParameter))
+        return;
+    startNewRecord();
+}
+
+void TfmArchiv::startNewRecord()
+{
+    record_.startNew();
     ClearRecordControls();
     SetEditing(true);
 }
 
 void TfmArchiv::ModBtnClick()
 {
-    Inserting = false;
+    if (!commandAllowed(RecordCommand::Modify))
+        return;
+    record_.startEditing(FTable());
     SetEditing(true);
 }
 
 void TfmArchiv::BuildSaveStatement()
 {
-    extraFields_->saveSingleRecordGroups(DetailPages, KeyField, CurrentCode);
-    const bool exists = RecordExists(TableName, {KeyField}, {TypedValue::text(CurrentCode)});
-    BeginStatement(TableName, Inserting && !exists ? QString() : masterKeyCondition(KeyField, CurrentCode));
+    BeginStatement(TableName, saveWhere_);
     AddColumns({KeyField, kDescription}, {TypedValue::text(Edit1->text()), TypedValue::text(Edit2->text())});
+}
+
+bool TfmArchiv::rejectNewCode(const QString&)
+{
+    return RejectNewCode();
+}
+
+void TfmArchiv::buildRecordStatement(const QString& whereClause)
+{
+    saveWhere_ = whereClause;
+    BuildSaveStatement();
+}
+
+std::vector<GroupRowValues> TfmArchiv::groupRows()
+{
+    return extraFields_->singleRecordGroupRows(DetailPages);
+}
+
+QStringList TfmArchiv::detailTables()
+{
+    QStringList tables;
+    for (const AdditionalFieldPages::DetailGroup& group : extraFields_->detailGroups())
+        tables << group.group.tableName();
+    return tables;
+}
+
+void TfmArchiv::savePendingDetailRow()
+{
+    if (detailRowPending_)
+        writeDetailRow();
 }
 
 void TfmArchiv::OkBtnClick()
 {
+    if (!commandAllowed(RecordCommand::Save))
+        return;
     if (ViewOnly) {
         closeForm();
         return;
@@ -847,26 +900,35 @@ void TfmArchiv::OkBtnClick()
         processExit(focused);
     if (!OkBtn->isEnabled())
         return;
-    if (DetailEditing && grdBtnOk->isEnabled())
-        grdBtnOkClick();
-    detached([this] {
-        const QString bookmark = Inserting ? QString() : pager_.currentKey();
-        Editing = false;
+    const bool inserted = Inserting;
+    const QString bookmark = Inserting ? QString() : pager_.currentKey();
+    detailRowPending_ = DetailEditing && grdBtnOk->isEnabled();
+    MasterRecordEditor::Result saved;
+    {
+        const WaitCursor wait;
+        saved = record_.save();
+    }
+    const bool detailRowWasPending = std::exchange(detailRowPending_, false);
+    if (!saved.done()) {
+        // Nothing was written: the record stays as the user left it, to be corrected or saved
+        // again.
+        ShowLibraryMessage(saved.message, saved.outcome == MasterRecordEditor::Outcome::Failed ? MessageBoxFlags::IconError
+                                                                                                : MessageBoxFlags::Ok);
+        return;
+    }
+    if (detailRowWasPending)
+        detailRowWritten();
+    detached([&] {
+        record_.stopEditing();
         SetDetailEditing(false);
         edBuscar->clear();
-
-        BuildSaveStatement();
-        ExecuteCommand(EndStatement());
-        AfterSave();
         placeDetailFiller();
-
-        if (Inserting)
+        if (inserted)
             LoadList(QString());
         else
             reloadCurrentPage(bookmark);
         ShowRecord(FTable(), false);
     });
-    Inserting = false;
     SetEditing(false);
     BtnPrev->show();
     BtnNext->show();
@@ -884,25 +946,32 @@ bool TfmArchiv::ConfirmDelete()
 
 void TfmArchiv::DelBtnClick()
 {
-    if (DeleteAllowed && DeleteParameter > 0 && !AuthorizeSimple(DeleteModule, DeleteParameter))
+    if (!commandAllowed(RecordCommand::Delete))
+        return;
+    if (DeleteParameter > 0 && !AuthorizeSimple(FilesModule, DeleteParameter))
         return;
     if (!ConfirmDelete())
         return;
-    const QString condition = masterKeyCondition(KeyField, CurrentCode);
-    ExecuteCommand(SqlDelete(TableName, condition));
-    for (const AdditionalFieldPages::DetailGroup& group : extraFields_->detailGroups())
-        ExecuteCommand(SqlDelete(group.group.tableName(), condition));
-    DeleteRelated();
-    LoadList(QString());
-    if (FTable().isEmpty()) {
-        NewBtnClick();
-    } else {
-        edBuscar->setFocus();
+    MasterRecordEditor::Result removed;
+    {
+        const WaitCursor wait;
+        removed = record_.remove();
     }
+    if (!removed.done()) {
+        ShowLibraryMessage(removed.message, MessageBoxFlags::IconError);
+        return;
+    }
+    LoadList(QString());
+    if (FTable().isEmpty())
+        startNewRecord();
+    else
+        edBuscar->setFocus();
 }
 
 void TfmArchiv::OutBtnClick()
 {
+    if (!commandAllowed(RecordCommand::Cancel))
+        return;
     if (!Editing || FTable().isEmpty()) {
         closeForm();
         return;
@@ -912,15 +981,17 @@ void TfmArchiv::OutBtnClick()
         focusDescription();
         return;
     }
-    if (Inserting && !CurrentCode.isEmpty())
-        DeleteRelated();
+    if (const MasterRecordEditor::Result abandoned = record_.abandon(); !abandoned.done()) {
+        ShowLibraryMessage(abandoned.message, MessageBoxFlags::IconError);
+        return;
+    }
+    record_.stopEditing();
     CurrentCode.clear();
     detached([this] {
         reloadCurrentPage(QString());
         ShowRecord(FTable(), false);
         SetEditing(false);
     });
-    Inserting = false;
     BtnPrev->show();
     BtnNext->show();
     BtnPrev->setEnabled(pager_.canGoBack());
@@ -988,23 +1059,11 @@ void TfmArchiv::processExit(QWidget* control)
 {
     auto* edit = qobject_cast<QLineEdit*>(control);
     switch (EnterTag) {
-    case ArchivTag::Code: {
-        QString code = Edit1->text().trimmed();
-        if (code != EnterText && !code.isEmpty()) {
-            if (RecordExists(TableName, {KeyField}, {TypedValue::text(code)})) {
-                // The record on screen stays a new one: only its code is refused.
-                ShowLibraryMessage(QStringLiteral("Este código ya existe.\rNo se puede Incluir."));
-                code = EnterText;
-            } else {
-                Inserting = true;
-                if (RejectNewCode())
-                    code = EnterText;
-            }
-        }
-        Edit1->setText(code);
-        CurrentCode = code;
+    case ArchivTag::Code:
+        if (record_.checkCode(Edit1->text().trimmed(), EnterText) == MasterRecordEditor::CodeCheck::Taken)
+            ShowLibraryMessage(MasterRecordEditor::codeTakenMessage());
+        Edit1->setText(CurrentCode);
         break;
-    }
     case ArchivTag::Description:
     case ArchivTag::ExtraText:
         if (edit != nullptr && edit->text().trimmed() != edit->text())
@@ -1144,7 +1203,7 @@ void TfmArchiv::keyPressEvent(QKeyEvent* event)
         RunGuarded([this] {
             if (grdBtnOk->isVisibleTo(this) && grdBtnOk->isEnabled())
                 grdBtnOkClick();
-            else if (OkBtn->isVisibleTo(this) && OkBtn->isEnabled())
+            else if (OkBtn->isVisibleTo(this))
                 OkBtnClick();
         });
         return;
@@ -1257,11 +1316,24 @@ void TfmArchiv::grdBtnOkClick()
 {
     {
         const WaitCursor wait;
-        SaveDetailRow();
-        ExecuteCommand(EndStatement());
-        DetailEditing = false;
-        SetDetailEditing(false);
+        writeDetailRow();
     }
+    detailRowWritten();
+}
+
+void TfmArchiv::writeDetailRow()
+{
+    // Whatever the accumulator still holds (the record's own statement, during a save) is not
+    // the row's: a page whose row writes itself must not run it again.
+    BeginStatement(QString(), QString());
+    SaveDetailRow();
+    ExecuteCommand(EndStatement());
+}
+
+void TfmArchiv::detailRowWritten()
+{
+    DetailEditing = false;
+    SetDetailEditing(false);
     RefreshDetail();
 }
 

@@ -2,9 +2,13 @@
 // agreements, products). On the left a paged, searchable list of one ERP table; on the right the
 // record on screen: its code and description, and a page control whose first page the concrete
 // form fills with its own fields, followed by the pages of the users' additional fields. The base
-// owns what does not depend on the table: the list and its paging, the new / modify / save /
-// delete / cancel cycle, the code-uniqueness check, the field-permission rules, the keys, and the
-// hooks (virtual operations) through which a concrete form loads, checks and saves its columns.
+// owns what does not depend on the table: the list and its paging, the field-permission rules,
+// the keys, and the hooks (virtual operations) through which a concrete form loads, checks and
+// saves its columns. The record's editing (its states, the code check, the statements of a save
+// or a delete) is a MasterRecordEditor's; the form shows it and hands it the file's steps.
+//
+// Every command has one action, which buttons, keys and double clicks all run, and one guard,
+// commandAllowed: a key never does what its button may not.
 //
 // A concrete form sets its table in SetupGrid, builds its controls, and calls FormCreate() at the
 // end of its constructor (the creation steps call its overrides). Its input controls are routed
@@ -16,6 +20,7 @@
 #include "lookups/keysetpager.h"
 #include "lookups/lookupgrid.h"
 #include "masterfiles/additionalfieldpages.h"
+#include "masterfiles/masterrecordeditor.h"
 #include "ui/focusframes.h"
 
 #include <QDialog>
@@ -48,7 +53,13 @@ inline constexpr int ExtraDate = 1005;
 inline constexpr int ExtraCheck = 1006;
 }  // namespace ArchivTag
 
-class TfmArchiv : public QDialog {
+// The commands of the record cycle.
+enum class RecordCommand { Add, Modify, Delete, Save, Cancel };
+
+class TfmArchiv : public QDialog, private MasterRecordSteps {
+    // Declared first: the state below is its own.
+    MasterRecordEditor record_;
+
 public:
     explicit TfmArchiv(QWidget* parent = nullptr);
     ~TfmArchiv() override;
@@ -65,19 +76,22 @@ public:
     QString CodeTabCaption;
     QString ClassCaption;
     QString ClassTabCaption;
-    // The record on screen; on creation the code handed to the show procedure.
-    QString CurrentCode;
+    // The record on screen; on creation the code handed to the show procedure. The editor's
+    // state, under the names the concrete forms know it by.
+    QString& CurrentCode = record_.currentCode;
     // The column the search box matches; the order of the list is the pager's.
     QString SearchField;
     QString SelectList = QStringLiteral("*");
     QString SecondTableCode;
     bool ViewOnly = false;
-    bool Inserting = false;
-    bool Editing = false;
+    bool& Inserting = record_.inserting;
+    bool& Editing = record_.editing;
     bool DetailEditing = false;
     bool DetailAdding = false;
     int DeleteParameter = 0;
     bool DeleteAllowed = true;
+    // Parameter of module 901 that authorizes a new record; 0 means none is asked.
+    int NewParameter = 0;
     int RowsLoaded = 0;
     // Pages that carry a concrete form's own detail grid, pages of single-record and of
     // transactional additional-field groups, by page tag.
@@ -97,6 +111,9 @@ public:
     Query& FTable() { return pager_.page(); }
     KeySetPager& pager() { return pager_; }
     AdditionalFieldPages& additionalFields() { return *extraFields_; }
+
+    // The one guard of every command, whatever runs it.
+    bool commandAllowed(RecordCommand command);
 
     // Non-virtual operations the concrete forms call.
     void LoadList(const QString& text);
@@ -221,8 +238,8 @@ protected:
     virtual QueryGrid* GetDetailGrid();
     // Shows the current row of the data set; with keepCode the code on screen stays.
     virtual void ShowRecord(Query& data, bool keepCode);
-    // Starts the record's statement in the statement accumulator (after saving the single-record
-    // groups); overrides call it and add their columns. The caller produces and runs it.
+    // Starts the record's statement in the statement accumulator; overrides call it and add
+    // their columns. The editor produces and runs it.
     virtual void BuildSaveStatement();
     virtual void ShowRequiredMarks(bool show);
     virtual void SetDetailEditing(bool on);
@@ -242,6 +259,20 @@ protected:
     void done(int result) override;
 
 private:
+    // What the file contributes to the editor: its virtual operations.
+    bool rejectNewCode(const QString& code) override;
+    void buildRecordStatement(const QString& whereClause) override;
+    void savePendingDetailRow() override;
+    std::vector<GroupRowValues> groupRows() override;
+    QStringList detailTables() override;
+    void afterSave() override { AfterSave(); }
+    void deleteRelated() override { DeleteRelated(); }
+
+    // A new, empty record, whatever started it.
+    void startNewRecord();
+    // Writes the detail row being edited; the page's buttons follow once it is written.
+    void writeDetailRow();
+    void detailRowWritten();
     void buildControls();
     void FormShow();
     void FormClose();
@@ -277,6 +308,8 @@ private:
     FormFocusFrames focusFrames_;
     bool created_ = false;
     bool closing_ = false;
+    QString saveWhere_;              // of the record's statement being built
+    bool detailRowPending_ = false;  // a save writes the detail row being edited
 };
 
 }  // namespace tresvia

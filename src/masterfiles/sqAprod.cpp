@@ -1,6 +1,5 @@
 #include "masterfiles/sqAprod.h"
 
-#include "context/authorization.h"
 #include "context/contextglobals.h"
 #include "context/executecommand.h"
 #include "context/fieldreads.h"
@@ -99,9 +98,6 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     BtnImportar->setGeometry(OkBtn->x() - 94, OkBtn->y(), 88, OkBtn->height());
     BtnImportar->hide();
     connect(BtnImportar, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnImpClick(); }); });
-    // "Agregar" asks for its authorization first.
-    disconnect(NewBtn, &QToolButton::clicked, this, nullptr);
-    connect(NewBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewBtnClick(); }); });
 
     FormCreate();
     PageD->setTabVisible(PageD->indexOf(pageStock()), FieldPermissions.visible[ProductTag::StockPage] > 0);
@@ -153,6 +149,8 @@ void TfmProductos::SetupGrid()
     ClassCaption = QStringLiteral("Referencia");
     ClassTabCaption = QStringLiteral("&Referencia");
     DeleteParameter = 24;
+    // A new product, by "Agregar" or the Insert key, needs authorization 3 of module 901.
+    NewParameter = 3;
     GridPages = {1, 2, 3, 4, 5, 6, 8, 10, 11};
     instancePages_.forget();
     TfmArchiv::SetupGrid();
@@ -422,15 +420,6 @@ void TfmProductos::ShowRequiredMarks(bool show)
     // The boxes of a row are edited only with the row.
     for (RowPage* page : rowPages_)
         page->enable(show && DetailEditing && page == activeRowPage(), DetailAdding);
-}
-
-void TfmProductos::NewBtnClick()
-{
-    // "Importar" comes with the new record (ShowRequiredMarks), not before its authorization:
-    // refused, the list would otherwise offer to overwrite itself with another product.
-    if (!AuthorizeSimple(901, 3))
-        return;
-    TfmArchiv::NewBtnClick();
 }
 
 void TfmProductos::ckEmpaqueClick()
@@ -764,11 +753,6 @@ bool TfmProductos::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        // Insert in the list is "Agregar", with its authorization.
-        if (watched == DBGrid && key == Qt::Key_Insert) {
-            RunGuarded([this] { NewBtnClick(); });
-            return true;
-        }
         if (watched == ArbolIns && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             RunGuarded([this] { BtnAsocClick(); });
             return true;

@@ -151,8 +151,6 @@ public:
     bool handlesLots() const { return lots_; }
     bool isPublished() const { return published_; }
 
-    // "Agregar": a new product needs authorization 3 of module 901.
-    void NewBtnClick();
     void ckEmpaqueClick();
     void BtnAsocClick();
     void edEnter(QWidget* control) override;

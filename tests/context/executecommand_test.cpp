@@ -38,14 +38,21 @@ TEST(CaptureFileName, IsStampedWithMonthDayHourAndMinute) {
     EXPECT_EQ(captureFileName(QDateTime(QDate(2024, 12, 1), QTime(0, 0))), QStringLiteral("ERRORQRY1201_00_00.SQL"));
 }
 
-TEST_F(ExecuteCommandTest, AFailedStatementIsReportedOnceAndCapturedAsAnsiLines) {
+// The caller learns of the failure, with the server's text after the executor's own line, and
+// shows it itself: the executor shows nothing, so the user sees one box, not two.
+TEST_F(ExecuteCommandTest, AFailedStatementReachesTheCallerAndIsCapturedAsAnsiLines) {
     ExecuteCommand(kNewTax);
+    try {
+        ExecuteCommand(kNewTax);
+        FAIL() << "a second insert of the same key cannot succeed";
+    } catch (const CommandFailed& error) {
+        const QStringList lines = error.message().split(QLatin1Char('\r'));
+        ASSERT_EQ(lines.size(), 2) << error.message().toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("ERROR EN LA EJECUCION DEL COMANDO"));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("PRIMARY KEY"))) << "the server's own text";
+        EXPECT_EQ(error.nativeError(), 2627);
+    }
     EXPECT_TRUE(messages.shown().empty());
-    ExecuteCommand(kNewTax);
-
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("ERROR EN LA EJECUCION DEL COMANDO"));
-    EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("ORVAN Versión 8.8.3.4. ATENCION"));
     const QStringList files = capturedFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].startsWith(QStringLiteral("ERRORQRY")));
@@ -71,11 +78,10 @@ TEST_F(ExecuteCommandTest, TwoFailuresInTheSameMinuteLeaveOnlyTheSecond) {
     for (bool sameMinute = false; !sameMinute && runs < 3; ++runs) {
         QDir(contextGlobals().temporaryFolder).removeRecursively();
         const QString before = captureFileName(QDateTime::currentDateTime());
-        ExecuteCommand(first);
-        ExecuteCommand(second);
+        EXPECT_THROW(ExecuteCommand(first), CommandFailed);
+        EXPECT_THROW(ExecuteCommand(second), CommandFailed);
         sameMinute = captureFileName(QDateTime::currentDateTime()) == before;
     }
-    EXPECT_EQ(messages.shown().size(), 2 * runs);
     const QStringList files = capturedFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(captured(files[0]), QByteArray("INSERT INTO SATAXES (CodTaxs) VALUES ('ILA')\r\n"));
@@ -86,6 +92,5 @@ TEST_F(ExecuteCommandTest, ACaptureFileThatCannotBeWrittenReachesTheCaller) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_THROW(ExecuteCommand(QStringLiteral("INSERT INTO SATAXES (CodTaxs) VALUES ('IVA')")), Error);
-    EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(fmDataM().CmdSrv.sql().isEmpty());
 }

@@ -6,8 +6,8 @@
 #include "data/sqlbuilders.h"
 #include "ui/controltag.h"
 #include "support/answeringpresenter.h"
-#include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
+#include "zonestest.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -81,46 +81,8 @@ using test::AnsweringPresenter;
 const QString kDuplicate = QStringLiteral("Este código ya existe.\rNo se puede Incluir.");
 const QString kAbandon = QStringLiteral("¿Desea abandonar los cambios?");
 
-// The zones replaced by Z01 to Z11 (one full page), with two groups of additional fields: the
-// person in charge of the zone (single-record; Encargado required) and its routes (transactional;
-// Ruta required). The class is field 3 of the zones' permission profile, which may not be edited.
-class MasterFileFormTest : public test::ConnectedDatabaseTest {
+class MasterFileFormTest : public test::ZonesTest {
 protected:
-    void SetUp() override
-    {
-        ConnectedDatabaseTest::SetUp();
-        previous_ = setMessagePresenter(messages);
-        contextGlobals().workingDate = ErpDateTime::fromDate(QDate(2024, 5, 15));
-        std::string batch =
-            "DELETE FROM SAZONA\n"
-            "CREATE TABLE SAZONA_01 (CodZona VARCHAR(10) NOT NULL, Encargado VARCHAR(20) NULL DEFAULT (''), Visitas INT NULL "
-            "DEFAULT (0), Meta DECIMAL(28,4) NULL DEFAULT (0), Inicio DATETIME NULL, Rural SMALLINT NULL DEFAULT (0), Notas TEXT NULL)\n"
-            "CREATE TABLE SAZONA_02 (NroUnico INT IDENTITY(1,1) NOT NULL, CodZona VARCHAR(10) NULL DEFAULT (''), FecTrn DATETIME NULL, "
-            "Ruta VARCHAR(20) NULL DEFAULT (''), Clientes INT NULL DEFAULT (0))\n"
-            "INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAZONA', 1, 'Responsable', 0)\n"
-            "INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAZONA', 2, 'Rutas', 1)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Encargado', 'Encargado', 167, 20, 1)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Visitas', 'Visitas al mes', 56, 0, 0)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Meta', 'Meta de ventas', 106, 0, 0)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Inicio', 'Inicio', 61, 0, 0)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Rural', 'Rural', 52, 0, 0)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 1, 'Notas', 'Notas', 35, 0, 0)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 2, 'Ruta', 'Ruta', 167, 20, 1)\n"
-            "INSERT INTO SAACAMPOS (CodTbl, NumGrp, NombCpo, AliasCpo, TipoCpo, Longitud, Requerido) VALUES ('SAZONA', 2, 'Clientes', 'Clientes', 56, 0, 0)\n"
-            "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAZONA', 1, 'Código', 0)\n"
-            "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAZONA', 2, 'Descripción', 0)\n"
-            "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAZONA', 3, 'Clase', 1)\n";
-        for (int i = 1; i <= 11; ++i)
-            batch += "INSERT INTO SAZONA (CodZona, Descrip, Clase) VALUES ('Z" + std::string(i < 10 ? "0" : "") + std::to_string(i)
-                     + "', 'ZONA " + std::to_string(i) + "', 'C" + std::to_string(i % 3) + "')\n";
-        db.execute(batch);
-    }
-    void TearDown() override
-    {
-        setMessagePresenter(previous_);
-        ConnectedDatabaseTest::TearDown();
-    }
-
     std::unique_ptr<TfmZonas> openForm(const QString& code = {}, bool viewOnly = false, int deleteParameter = 0)
     {
         auto form = std::make_unique<TfmZonas>(code, viewOnly, deleteParameter);
@@ -164,10 +126,6 @@ protected:
                 form.PageD->setCurrentIndex(i);
     }
 
-    std::shared_ptr<AnsweringPresenter> messages = std::make_shared<AnsweringPresenter>();
-
-private:
-    std::shared_ptr<MessagePresenter> previous_;
 };
 
 TEST_F(MasterFileFormTest, PagesAFullListUntilTheNextPageComesBackEmpty)
@@ -380,6 +338,118 @@ TEST_F(MasterFileFormTest, AGuardedDeleteNeedsThePreparedParametersAndAnAuthoriz
     setAuthorizationAsker(previousAsker);
     setParameterMemory(std::nullopt);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "0");
+}
+
+// The list's keys run its buttons' commands, through the same guard: where "Borrar" is not
+// offered, or its authorization is refused, the Delete key deletes nothing and does not ask to
+// confirm. While
+// a record is edited no list command runs, whatever calls it.
+TEST_F(MasterFileFormTest, TheListsKeysGoThroughTheGuardsOfItsButtons)
+{
+    const struct {
+        const char* name;
+        bool deleteActive;
+    } cases[] = {{"delete parameter not active", false}, {"no user to authorize it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.deleteActive)
+            setParameterMemory(QStringList{QStringLiteral("M") + kParameterMemorySeparator + QStringLiteral("901"),
+                                           QStringLiteral("P%1%2%1%3%1%3%1%3").arg(kParameterMemorySeparator).arg(24).arg(1)});
+        auto form = openForm(QString(), false, 24);
+        setParameterMemory(std::nullopt);
+        EXPECT_EQ(form->DelBtn->isVisibleTo(form.get()), c.deleteActive);
+        QTest::keyClick(form->DBGrid, Qt::Key_Delete);
+        EXPECT_TRUE(std::none_of(messages->shown.begin(), messages->shown.end(),
+                                 [](const QString& text) { return text.startsWith(QStringLiteral("Confirme")); }));
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "1");
+    }
+
+    auto form = openForm();
+    form->ModBtnClick();
+    type(*form, form->Edit2, QStringLiteral("Cambiada"));
+    form->NewBtnClick();
+    form->DelBtnClick();
+    EXPECT_TRUE(form->Editing);
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("Z01"));
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("Cambiada"));
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA WHERE CodZona='Z01'"), "1");
+}
+
+// A save that cannot be written whole writes nothing, says why in the library's box, and keeps the
+// record being edited as the user left it: a statement the server refuses (the group's table holds
+// shorter names than its definition promises), another user's change, a code taken meanwhile.
+TEST_F(MasterFileFormTest, ASaveThatIsNotWrittenKeepsWhatTheUserTyped)
+{
+    db.execute("DROP TABLE SAZONA_01\n"
+               "CREATE TABLE SAZONA_01 (CodZona VARCHAR(10) NOT NULL, Encargado VARCHAR(5) NULL, Visitas INT NULL, "
+               "Meta DECIMAL(28,4) NULL, Inicio DATETIME NULL, Rural SMALLINT NULL, Notas TEXT NULL)");
+    const QString refused = QStringLiteral("ERROR EN LA EJECUCION DEL COMANDO\r");
+    const struct {
+        const char* name;
+        const char* code;  // a new record's, else the zone modified
+        bool inserting;
+        const char* manager;
+        const char* meanwhile;  // another user's statement between the start and the save
+        QString message;        // the start of it
+        const char* storedDescription;
+    } cases[] = {
+        {"a refused group row of a new record", "N01", true, "Anastasia", "", refused, ""},
+        {"a refused group row of a stored record", "Z02", false, "Anastasia", "", refused, "ZONA 2"},
+        {"another user's change", "Z02", false, "Eva", "UPDATE SAZONA SET Descrip='De otro' WHERE CodZona='Z02'",
+         QStringLiteral("El registro fue modificado por otro usuario"), "De otro"},
+        {"a code taken meanwhile", "N01", true, "Eva", "INSERT INTO SAZONA (CodZona, Descrip) VALUES ('N01', 'De otro')", kDuplicate,
+         "De otro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::fromLatin1(c.code);
+        auto form = openForm();
+        if (c.inserting) {
+            form->NewBtnClick();
+            type(*form, form->Edit1, code);
+        } else {
+            form->edBuscar->setText(code);
+            form->BtnFindClick();
+            form->ModBtnClick();
+        }
+        type(*form, form->Edit2, QStringLiteral("Mía"));
+        type(*form, extraEdit(*form, QStringLiteral("Encargado")), QString::fromLatin1(c.manager));
+        if (*c.meanwhile != '\0')
+            db.execute(c.meanwhile);
+        form->OkBtnClick();
+
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_TRUE(messages->shown[0].startsWith(c.message)) << messages->shown[0].toStdString();
+        EXPECT_TRUE(form->Editing);
+        EXPECT_EQ(form->Inserting, c.inserting);
+        EXPECT_EQ(form->Edit1->text(), code);
+        EXPECT_EQ(form->Edit2->text(), QStringLiteral("Mía"));
+        EXPECT_EQ(extraEdit(*form, QStringLiteral("Encargado"))->text(), QString::fromLatin1(c.manager));
+        EXPECT_TRUE(form->OkBtn->isVisible() && form->OkBtn->isEnabled()) << "it can be saved again once corrected";
+        EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='" + std::string(c.code) + "'"), c.storedDescription);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_01"), "0");
+        db.execute("DELETE FROM SAZONA WHERE CodZona='N01'\nUPDATE SAZONA SET Descrip='ZONA 2' WHERE CodZona='Z02'");
+        messages->shown.clear();
+    }
+}
+
+// A route accepted on the page of a new zone is written at once; abandoning the zone takes it away.
+TEST_F(MasterFileFormTest, AbandoningANewRecordRemovesTheDetailRowsWrittenForIt)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("N01"));
+    selectPage(*form, QStringLiteral("Rutas"));
+    form->grdBtnAddClick();
+    type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Norte"));
+    form->grdBtnOkClick();
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='N01'"), "1");
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(messages->shown, std::vector<QString>{kAbandon});
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
 }
 
 TEST_F(MasterFileFormTest, EscapeAsksOnlyWhenTheRecordHasACode)

@@ -307,6 +307,7 @@ TEST_F(ClientsFileTest, ShowsTheLastSaleAndPaymentWithTheirAgeUnlessTheDateIsZer
 
 TEST_F(ClientsFileTest, AClientWithABalanceIsNotDeleted)
 {
+    allowDeleting(20);
     db.execute("UPDATE SACLIE SET PagosA=50 WHERE CodClie='C001'");
     auto form = openForm();
     ASSERT_EQ(form->Edit1->text(), QStringLiteral("C001"));
@@ -320,6 +321,7 @@ TEST_F(ClientsFileTest, AClientWithABalanceIsNotDeleted)
 
 TEST_F(ClientsFileTest, DeletingAClientRemovesItsPictureStatisticsFiscalIdAndReceivables)
 {
+    allowDeleting(20);
     db.execute("INSERT INTO SAICLI (CodClie, Imagen) VALUES ('C004', 0x424D)\n"
                "INSERT INTO SAECLI (CodClie, Periodo, NroFacts) VALUES ('C004', '202404', 2)\n"
                "INSERT INTO SAACXC (CodClie, TipoCxc, NumeroD, Monto, Saldo) VALUES ('C004', '10', 'X-1', 5, 0)");

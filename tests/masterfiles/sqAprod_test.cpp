@@ -1,5 +1,6 @@
 #include "masterfiles/sqAprod.h"
 
+#include "context/authorization.h"
 #include "context/numberformat.h"
 #include "lookups/instancetree.h"
 #include "lookups/masterfileopener.h"
@@ -33,6 +34,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -250,6 +252,8 @@ TEST_F(ProductsFileTest, ShowsAProductWithItsPricesTaxesStockAndPages)
     EXPECT_FALSE(exempt->PageD->isTabVisible(exempt->PageD->indexOf(exempt->pageUnits)));
 }
 
+// "Agregar" and the Insert key in the list start a new product only with authorization 3 of
+// module 901.
 TEST_F(ProductsFileTest, WithoutAnAuthorizationNoNewProductIsStarted)
 {
     auto form = openForm();
@@ -259,12 +263,31 @@ TEST_F(ProductsFileTest, WithoutAnAuthorizationNoNewProductIsStarted)
     EXPECT_TRUE(form->BtnImportar->isVisibleTo(form.get())) << "a new product may start from another";
     form->OutBtnClick();
 
-    contextGlobals().currentUserCode.clear();
-    form->NewBtnClick();
-    EXPECT_FALSE(form->Inserting);
-    EXPECT_FALSE(form->Editing);
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001"));
-    EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get()));
+    // The user's parameter asks for a key, which nobody gives.
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) VALUES ('_U_ADMIN', 901, 3, 1, 1, 1)");
+    struct Refusing : AuthorizationAsker {
+        int asked = 0;
+        AuthorizationAnswer ask(int) override
+        {
+            ++asked;
+            return {};
+        }
+    };
+    const auto asker = std::make_shared<Refusing>();
+    setAuthorizationAsker(asker);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Agregar", [&] { form->NewBtn->click(); }},
+        {"the Insert key", [&] { QTest::keyClick(form->DBGrid, Qt::Key_Insert); }},
+    };
+    for (const auto& [name, command] : commands) {
+        asker->asked = 0;
+        command();
+        EXPECT_EQ(asker->asked, 1) << name;
+        EXPECT_FALSE(form->Inserting) << name;
+        EXPECT_FALSE(form->Editing) << name;
+        EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001")) << name;
+        EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get())) << name;
+    }
 }
 
 TEST_F(ProductsFileTest, WithholdingsAreAddedOnTheirOwnPage)
@@ -342,6 +365,7 @@ TEST_F(ProductsFileTest, ANewCodeTakenByAServiceOrABarCodeIsRefused)
 
 TEST_F(ProductsFileTest, AProductWithStockOrPublishedIsNotDeleted)
 {
+    allowDeleting(24);
     db.execute("UPDATE SAPROD SET Existen=-2 WHERE CodProd='P002'");
     db.execute("UPDATE SAPROD SET EdoABP='B' WHERE CodProd='P005'");
     const struct {
@@ -367,6 +391,7 @@ TEST_F(ProductsFileTest, AProductWithStockOrPublishedIsNotDeleted)
 
 TEST_F(ProductsFileTest, DeletingAProductRemovesItsRowsAndLowersTheCompositesOnce)
 {
+    allowDeleting(24);
     addComposite();
     auto form = openForm();
     form->edBuscar->setText(QStringLiteral("P005"));

@@ -192,6 +192,7 @@ TEST_F(SuppliersFileTest, ShowsBalancesLastMovementsStatisticsAndProductsBought)
 
 TEST_F(SuppliersFileTest, ASupplierThatOwesOrIsOwedIsNotDeleted)
 {
+    allowDeleting(25);
     const struct {
         double saldo;
         double advances;
@@ -216,6 +217,7 @@ TEST_F(SuppliersFileTest, ASupplierThatOwesOrIsOwedIsNotDeleted)
 
 TEST_F(SuppliersFileTest, DeletingASupplierRemovesItsStatisticsPictureAndFiscalId)
 {
+    allowDeleting(25);
     db.execute("INSERT INTO SAIPRV (CodProv, Imagen) VALUES ('PR001', 0x424D)");
     auto form = openForm();
     ASSERT_EQ(form->Edit1->text(), QStringLiteral("PR001"));

@@ -363,6 +363,7 @@ TEST_F(ServicesFileTest, EachInstanceBringsItsOwnPages)
 
 TEST_F(ServicesFileTest, DeletingAServiceRemovesItsStatisticsAndTaxes)
 {
+    allowDeleting(26);
     auto form = openForm();
     ASSERT_EQ(form->Edit1->text(), QStringLiteral("S001"));
     form->DelBtnClick();

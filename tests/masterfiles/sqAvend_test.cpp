@@ -240,6 +240,7 @@ TEST_F(VendorsFileTest, AReadOnlyCommissionBoxStaysDisabledWhenItsSchemeIsTicked
 
 TEST_F(VendorsFileTest, DeletingAVendorRemovesItsPictureStatisticsCommissionsAndFiscalId)
 {
+    allowDeleting(20);
     db.execute("INSERT INTO SAIVEN (CodVend, Imagen) VALUES ('04', 0x424D)\n"
                "INSERT INTO SAEVEN (CodVend, Periodo, MtoVentas) VALUES ('04', '202404', 20)\n"
                "INSERT INTO SACVEN (CodVend, TipoRgo, NroUnico, Monto) VALUES ('04', 0, 1, 2)");
@@ -255,6 +256,24 @@ TEST_F(VendorsFileTest, DeletingAVendorRemovesItsPictureStatisticsCommissionsAnd
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DBTHIRD WHERE TipoID3=3"), "3") << "the other vendors' identifiers stay";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACVEN WHERE CodVend='01'"), "6");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEVEN WHERE CodVend='01'"), "2");
+}
+
+// Another user deleted the vendor while it was being modified: the save says so and writes
+// nothing back, neither the vendor nor its 36 commission rows nor its fiscal identifier.
+TEST_F(VendorsFileTest, AVendorDeletedMeanwhileIsNotWrittenBack)
+{
+    auto form = modify(QStringLiteral("01"));
+    type(*form, form->Edit4, QStringLiteral("oriente"));
+    const QString typed = form->Edit4->text();
+    db.execute("DELETE FROM SAVEND WHERE CodVend='01'\nDELETE FROM SACVEN WHERE CodVend='01'\n"
+               "DELETE FROM DBTHIRD WHERE TipoID3=3 AND Id_Alte='01'");
+    form->OkBtnClick();
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("El registro fue eliminado por otro usuario")});
+    for (const char* table : {"SAVEND", "SACVEN"})
+        EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE CodVend='01'"), "0") << table;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DBTHIRD WHERE TipoID3=3 AND Id_Alte='01'"), "0");
+    EXPECT_TRUE(form->Editing);
+    EXPECT_EQ(form->Edit4->text(), typed);
 }
 
 TEST_F(VendorsFileTest, TheProfileDecidesWhichCommissionPagesAndStatisticsAreShown)

@@ -3,7 +3,9 @@
 // choosing in a field as a person does, entering it and leaving it.
 #pragma once
 
+#include "context/authorization.h"
 #include "context/contextglobals.h"
+#include "context/parametermemory.h"
 #include "masterfiles/masterfileform.h"
 #include "ui/lookuplist.h"
 #include "support/answeringpresenter.h"
@@ -26,8 +28,26 @@ protected:
     void TearDown() override
     {
         setMessagePresenter(previous_);
+        setParameterMemory(std::nullopt);
+        setAuthorizationAsker(nullptr);
         contextGlobals().currentUserCode.clear();
         ConnectedDatabaseTest::TearDown();
+    }
+
+    // A user who may delete the file's records: its delete parameter of module 901 is active in
+    // the parameter memory (so "Borrar" is offered), and a supervisor answers where a key is asked.
+    void allowDeleting(int deleteParameter)
+    {
+        setParameterMemory(QStringList{QStringLiteral("M") + kParameterMemorySeparator + QStringLiteral("901"),
+                                       QStringLiteral("P%1%2%1%3%1%3%1%3")
+                                           .arg(kParameterMemorySeparator)
+                                           .arg(deleteParameter)
+                                           .arg(1)});
+        struct Supervisor : AuthorizationAsker {
+            AuthorizationAnswer ask(int) override { return {1, QStringLiteral("ADMIN")}; }
+        };
+        setAuthorizationAsker(std::make_shared<Supervisor>());
+        contextGlobals().currentUserCode = QStringLiteral("ADMIN");
     }
 
     template <typename Form>

@@ -1,0 +1,129 @@
+// The editing of one record of a master table, apart from the window that shows it: whether the
+// record on screen is browsed, edited or new, the check of a new code, and the statements of a
+// save, a delete and an abandoned new record, in their order and each in one transaction. What
+// depends on the table (its columns, its checks, what other tables hold for a record) comes
+// from the file through MasterRecordSteps; the form shows what the editor reports.
+//
+// Several people edit the same tables. A new record is only ever inserted: a code somebody took
+// since it was checked is refused, never turned into an update of their record. An update first
+// reads the record again, under an update lock, and compares the columns it is about to write
+// with the values they had when the editing began: the ERP's tables carry no row version, and
+// the columns the form writes are exactly those whose change by somebody else this save would
+// undo (a balance the invoicing moved meanwhile is not written, so it does not stop the save).
+#pragma once
+
+#include "masterfiles/additionalfields.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace tresvia {
+
+class Connection;
+class Query;
+
+// What a master file contributes to the editing of its records. The editor calls these inside
+// its transactions: every statement they run is undone with the rest when one fails.
+class MasterRecordSteps {
+public:
+    virtual ~MasterRecordSteps() = default;
+    // Whether a code that nobody holds may still not be used (a product code that is already a
+    // service's or a bar code).
+    virtual bool rejectNewCode(const QString& code) = 0;
+    // Starts the record's INSERT or UPDATE in the statement accumulator with that WHERE clause
+    // (empty: an INSERT) and adds the file's columns. Runs nothing.
+    virtual void buildRecordStatement(const QString& whereClause) = 0;
+    // Writes a detail row that is still being edited when the record is saved.
+    virtual void savePendingDetailRow() = 0;
+    // The single-record groups of additional fields, as they are to be written.
+    virtual std::vector<GroupRowValues> groupRows() = 0;
+    // The tables of the transactional groups, whose rows go with the record.
+    virtual QStringList detailTables() = 0;
+    // The file's steps after its record was written (the fiscal register, the picture...).
+    virtual void afterSave() = 0;
+    // Deletes what other tables hold for the record.
+    virtual void deleteRelated() = 0;
+};
+
+class MasterRecordEditor {
+public:
+    MasterRecordEditor(Connection& connection, MasterRecordSteps& steps);
+
+    // The master table and its key column.
+    QString tableName;
+    QString keyField;
+
+    // The record on screen. The form knows these by the ERP's names (CurrentCode, Inserting,
+    // Editing) and may set them as those forms always did.
+    QString currentCode;
+    bool inserting = false;
+    bool editing = false;
+
+    // A new record with no code yet.
+    void startNew();
+    // Editing the row the form shows: its values are the ones a save compares with.
+    void startEditing(const Query& row);
+    // Back to browsing, after a save, a delete or an abandon.
+    void stopEditing();
+
+    enum class CodeCheck {
+        Unchanged,  // the code is the one entered with, or empty
+        Accepted,   // a new code: the record becomes a new one
+        Taken,      // somebody's record has it
+        Rejected,   // the file refuses it
+    };
+    // Checks the code typed for the record; on Accepted it becomes the current code.
+    CodeCheck checkCode(const QString& code, const QString& codeBefore);
+
+    enum class Outcome {
+        Done,
+        CodeTaken,          // a new record's code was taken by somebody meanwhile
+        ChangedMeanwhile,   // somebody changed the record since the editing began
+        DeletedMeanwhile,   // somebody deleted the record since the editing began
+        Failed,             // a statement failed; message holds the server's text
+    };
+    struct Result {
+        Outcome outcome = Outcome::Done;
+        QString message;  // what to show the user; empty for Done
+        bool done() const { return outcome == Outcome::Done; }
+    };
+
+    // Writes the record: the detail row still being edited, the record's row (inserted when new,
+    // else updated after the check above), the single-record groups and the file's after-save
+    // steps, in one transaction. Anything but Done leaves the database as it was and the state
+    // as it is (the form keeps what the user typed).
+    Result save();
+    // Deletes the record, the rows of its transactional groups and what the file relates to it,
+    // in one transaction; the record stays on screen when it fails.
+    Result remove();
+    // Leaves a new record: what was written for its code before the save (detail rows) goes,
+    // unless somebody else's record has taken that code meanwhile, whose rows they are now.
+    Result abandon();
+
+    // The messages of the outcomes.
+    static QString codeTakenMessage();
+    static QString changedMeanwhileMessage();
+    static QString deletedMeanwhileMessage();
+
+    // The statement that reads the record again before an update, locking it until the end of
+    // the transaction.
+    QString currentRowStatement(const QStringList& columns) const;
+
+private:
+    template <typename Work>
+    Result inTransaction(Work&& work);
+    bool codeTaken();
+    Outcome compareWithLoadedRow(const QStringList& columns);
+    void deleteRecordRows();
+    QString keyCondition() const;
+
+    Connection& connection_;
+    MasterRecordSteps& steps_;
+    // The row as the editing began, by upper-cased column name.
+    QMap<QString, QVariant> loadedRow_;
+};
+
+}  // namespace tresvia
