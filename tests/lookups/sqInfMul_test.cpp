@@ -85,6 +85,33 @@ TEST_F(ZoneLookupTest, PagingForwardThreeAndBackTwoWithTheGridKeysReturnsTheFirs
     EXPECT_TRUE(dialog.BtnNext->isEnabled());
 }
 
+// Zones with no class and a description with a trailing blank: Page Down through the class and
+// the description tabs shows every zone once.
+TEST_F(ZoneLookupTest, PageDownReachesEveryZoneWhateverTheSortColumnHolds)
+{
+    fillZones(24);
+    db.execute("UPDATE SAZONA SET Clase = NULL WHERE CodZona <= 'Z14'\n"
+               "UPDATE SAZONA SET Descrip = 'BETA ' WHERE CodZona > 'Z05'\n"
+               "UPDATE SAZONA SET Descrip = 'BETA' WHERE CodZona > 'Z15'");
+    TfmInfoZonas dialog(0, {});
+    showCreated(dialog);
+    for (int tab : {2, 1}) {
+        SCOPED_TRACE(tab);
+        dialog.PageD->setCurrentIndex(tab);
+        dialog.DBGrid->setFocus();
+        QStringList seen = keysShown(dialog);
+        for (int presses = 0; dialog.BtnNext->isEnabled() && presses < 5; ++presses) {
+            const QStringList before = keysShown(dialog);
+            QTest::keyClick(dialog.DBGrid, Qt::Key_PageDown);
+            if (keysShown(dialog) != before)
+                seen += keysShown(dialog);
+        }
+        seen.sort();
+        EXPECT_EQ(seen.size(), 24);
+        EXPECT_EQ(seen.removeDuplicates(), 0);
+    }
+}
+
 TEST_F(ZoneLookupTest, TheSearchBoxSearchesInTheOrderOfTheActiveTab)
 {
     fillZones(20);
