@@ -501,7 +501,7 @@ TEST_F(ProductsFileTest, TaxAndWithholdingRowsKeepTheOrderOfTheirCodesWhereverTh
 
     taxes->selectRow(1);
     form->grdBtnModClick();
-    type(*form, form->edTaxAmount, QStringLiteral("12"));
+    type(*form, form->taxes->edAmount, QStringLiteral("12"));
     form->grdBtnOkClick();
     EXPECT_EQ(scalar("SELECT CAST(CAST(Monto AS INT) AS VARCHAR(9)) FROM SATAXPRD WHERE CodProd='P004' AND CodTaxs='IVA'"), "12");
     EXPECT_EQ(column(taxes, 0), (std::vector<QString>{QStringLiteral("ILA"), QStringLiteral("IVA")}));
