@@ -71,8 +71,10 @@ bool connectionFailed(CURLcode code) {
 SmtpFailure conversationFailure(CURL* curl, CURLcode result, const char* errorBuffer, const Replies& replies,
                                 const SmtpServer& server, std::chrono::steady_clock::duration elapsed) {
     QString reason = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(result));
-    // The other timeouts (connection, one reply) end sooner and keep libcurl's words.
-    if (result == CURLE_OPERATION_TIMEDOUT && elapsed >= std::chrono::seconds(server.timeLimitSeconds))
+    // The other timeouts (connection, one reply) end sooner and keep libcurl's words. libcurl's
+    // own clock may call the limit a moment before ours reaches it, hence the margin.
+    const auto limit = std::chrono::seconds(server.timeLimitSeconds) - std::chrono::milliseconds(50);
+    if (result == CURLE_OPERATION_TIMEDOUT && elapsed >= limit)
         reason = QStringLiteral("La conversación con el servidor SMTP superó el límite de %1 s (LIMITE_SMTP_S)")
                      .arg(server.timeLimitSeconds);
     long code = 0;

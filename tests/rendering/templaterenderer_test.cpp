@@ -171,8 +171,9 @@ TEST_F(RenderTemplateTest, FailuresAreLoggedAndLeaveNoFile)
          QStringLiteral("'x' no es un número entero válido")},
         {"number that names a folder", {}, QStringLiteral("PedidoAppMovil"), QStringLiteral("../00000101"), order, first,
          QStringLiteral("Número de documento no válido para un nombre de archivo: ../00000101")},
-        {"printer that does not exist", {}, QStringLiteral("PedidoAppMovil"), QStringLiteral("00000101"), order, first,
-         QStringLiteral("La impresora ImpresoraQueNoExiste no existe"), QStringLiteral("ImpresoraQueNoExiste")},
+        // The service registers no printers: it only writes PDF files.
+        {"printer in a program without printers", {}, QStringLiteral("PedidoAppMovil"), QStringLiteral("00000101"), order,
+         first, QStringLiteral("Este programa no imprime en impresoras"), QStringLiteral("ImpresoraQueNoExiste")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
