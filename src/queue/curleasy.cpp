@@ -13,6 +13,10 @@ void AppendToCurlList(CurlList& list, const QString& text) {
     if (!list) list.reset(grown);
 }
 
+QString CurlFailureText(const char* errorBuffer, CURLcode code) {
+    return errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+}
+
 CurlEasy NewCurlEasy() {
     // libcurl 7.84 and later make this safe on any thread; once per process is enough.
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);

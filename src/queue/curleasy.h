@@ -32,4 +32,7 @@ void AppendToCurlList(CurlList& list, const QString& text);
 // A new handle, with libcurl set up first; throws Error when there is none.
 CurlEasy NewCurlEasy();
 
+// Why a transfer failed: the handle's error buffer when libcurl wrote one, else the code's text.
+QString CurlFailureText(const char* errorBuffer, CURLcode code);
+
 }  // namespace tresvia

@@ -60,8 +60,6 @@ Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust)
     SetCurlOption(curl, CURLOPT_URL, url.toUtf8().constData());
     SetCurlOption(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     SetCurlOption(curl, CURLOPT_TIMEOUT, kTimeLimitSeconds);
-    SetCurlOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    SetCurlOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     UseAuthorities(curl, authorities);
     SetCurlOption(curl, CURLOPT_POSTFIELDS, body.constData());
     SetCurlOption(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -73,8 +71,7 @@ Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust)
 
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK) {
-        const QString reason = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(result));
-        throw Error(QStringLiteral("No se pudo obtener el token de acceso de %1: %2").arg(url, reason));
+        throw Error(QStringLiteral("No se pudo obtener el token de acceso de %1: %2").arg(url, CurlFailureText(errorBuffer, result)));
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
     return answer;

@@ -70,7 +70,7 @@ bool connectionFailed(CURLcode code) {
 
 SmtpFailure conversationFailure(CURL* curl, CURLcode result, const char* errorBuffer, const Replies& replies,
                                 const SmtpServer& server, std::chrono::steady_clock::duration elapsed) {
-    QString reason = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(result));
+    QString reason = CurlFailureText(errorBuffer, result);
     // The other timeouts (connection, one reply) end sooner and keep libcurl's words. libcurl's
     // own clock may call the limit a moment before ours reaches it, hence the margin.
     const auto limit = std::chrono::seconds(server.timeLimitSeconds) - std::chrono::milliseconds(50);
@@ -167,8 +167,6 @@ void SendMail(const SmtpServer& server, const SmtpLogin& login, const MailMessag
     SetCurlOption(curl, CURLOPT_HEADERDATA, &replies);
 
     // The peer is always verified, host name included.
-    SetCurlOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    SetCurlOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     UseAuthorities(curl, authorities);
 
     const QByteArray user = login.user.toUtf8();

@@ -120,6 +120,8 @@ AuthorityStore TrustedAuthorities(const SmtpServer& server) {
 }
 
 void UseAuthorities(CURL* curl, const AuthorityStore& store) {
+    CheckCurl(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
+    CheckCurl(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
     // Nothing for libcurl to read itself: the store replaces its files.
     CheckCurl(curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<const char*>(nullptr)));
     CheckCurl(curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr)));

@@ -19,8 +19,8 @@ using AuthorityStore = std::shared_ptr<X509_STORE>;
 // when a file it must read cannot be read or holds no certificate.
 AuthorityStore TrustedAuthorities(const SmtpServer& server);
 
-// Makes every TLS connection of the handle trust exactly the store (the handle keeps checking
-// the peer and its host name). The store must outlive the transfer.
+// Makes every TLS connection of the handle check the peer and its host name against exactly the
+// store. The store must outlive the transfer.
 void UseAuthorities(CURL* curl, const AuthorityStore& store);
 
 }  // namespace tresvia
