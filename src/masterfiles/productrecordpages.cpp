@@ -89,14 +89,7 @@ void TfmProductos::buildCostsPage()
     edCostPro = rows.numberEdit(ProductTag::CostPro, 15, 110);
     lbCostAnt = rows.label(QStringLiteral("Costo anterior"));
     edCostAnt = rows.numberEdit(ProductTag::CostAnt, 15, 110);
-    lbConImpuesto = new QLabel(QStringLiteral("Precio con impuestos "), pageCosts);
-    for (int i = 0; i < 3; ++i) {
-        lbPrecio[i] = rows.label(QStringLiteral("Precio %1").arg(i + 1));
-        edPrecio[i] = rows.numberEdit(ProductTag::Precio1 + i, 15, 110);
-        edMargen[i] = rows.numberEdit(ProductTag::Margin + i, 6, 56);
-        lbPorcentaje[i] = new QLabel(QStringLiteral("%"), pageCosts);
-        edConImpuesto[i] = rows.numberEdit(ProductTag::PriceWithTaxes + i, 15, 110);
-    }
+    addPriceRows(rows, pageCosts, 0, QStringLiteral("Precio %1"), ProductTag::Precio1, lbConImpuesto, lbPrecio, edPrecio);
     lbUnidad = rows.label(QStringLiteral("Unidad venta"));
     edUnidad = rows.edit(ProductTag::Unidad, 10, 80, true);
     ckEmpaque = rows.check(ProductTag::EsEmpaque, QStringLiteral("Usa empaque"));
@@ -122,13 +115,20 @@ void TfmProductos::buildUnitsPage()
     edCantEmpaq = rows.numberEdit(ProductTag::CantEmpaq, 12, 90);
     lbUndEmpaq = rows.label(QStringLiteral("Unidad detallada"));
     edUndEmpaq = rows.edit(ProductTag::UndEmpaq, 10, 80, true);
-    lbConImpuestoU = new QLabel(QStringLiteral("Precio con impuestos "), pageUnits);
+    addPriceRows(rows, pageUnits, 3, QStringLiteral("Precio unitario %1"), ProductTag::PrecioU, lbConImpuestoU, lbPrecioU,
+                 edPrecioU);
+}
+
+void TfmProductos::addPriceRows(FieldRows& rows, QWidget* page, int first, const QString& caption, int priceTag,
+                                QLabel*& header, std::array<QLabel*, 3>& labels, std::array<QLineEdit*, 3>& prices)
+{
+    header = new QLabel(QStringLiteral("Precio con impuestos "), page);
     for (int i = 0; i < 3; ++i) {
-        lbPrecioU[i] = rows.label(QStringLiteral("Precio unitario %1").arg(i + 1));
-        edPrecioU[i] = rows.numberEdit(ProductTag::PrecioU + i, 15, 110);
-        edMargen[3 + i] = rows.numberEdit(ProductTag::Margin + 3 + i, 6, 56);
-        lbPorcentaje[3 + i] = new QLabel(QStringLiteral("%"), pageUnits);
-        edConImpuesto[3 + i] = rows.numberEdit(ProductTag::PriceWithTaxes + 3 + i, 15, 110);
+        labels[i] = rows.label(caption.arg(i + 1));
+        prices[i] = rows.numberEdit(priceTag + i, 15, 110);
+        edMargen[first + i] = rows.numberEdit(ProductTag::Margin + first + i, 6, 56);
+        lbPorcentaje[first + i] = new QLabel(QStringLiteral("%"), page);
+        edConImpuesto[first + i] = rows.numberEdit(ProductTag::PriceWithTaxes + first + i, 15, 110);
     }
 }
 

@@ -19,6 +19,7 @@ class QTreeWidget;
 
 namespace tresvia {
 
+class FieldRows;
 class PicturePage;
 class ProductBarCodesPage;
 class ProductEquivalentsPage;
@@ -185,6 +186,10 @@ private:
     void buildMainPage();
     void buildCostsPage();
     void buildUnitsPage();
+    // The three prices of the costs page (first 0) or of the units page (first 3), each with its
+    // margin, "%" and price with taxes, under the page's "Precio con impuestos" header.
+    void addPriceRows(FieldRows& rows, QWidget* page, int first, const QString& caption, int priceTag, QLabel*& header,
+                      std::array<QLabel*, 3>& labels, std::array<QLineEdit*, 3>& prices);
     void buildClassPage();
     void buildRowPages();
     void buildStatisticsPage();
