@@ -45,13 +45,6 @@ int ProductPriceRules::indexIn(const std::array<QLineEdit*, 6>& boxes, const QLi
     return -1;
 }
 
-void ProductPriceRules::PricesFromMargins()
-{
-    for (int i = 0; i < 6; ++i)
-        boxes_.prices[i]->setText(PriceText(PriceFromMargin(cost(i >= 3), ReadNumber(boxes_.margins[i]->text()))));
-    ShowPricesWithTaxes();
-}
-
 void ProductPriceRules::MarginsFromPrices()
 {
     for (int i = 0; i < 6; ++i)

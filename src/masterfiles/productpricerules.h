@@ -32,7 +32,6 @@ public:
     // `productCode` is the code on screen, whose taxes the prices with taxes add.
     ProductPriceRules(Boxes boxes, std::function<QString()> productCode);
 
-    void PricesFromMargins();
     void MarginsFromPrices();
     void ShowPricesWithTaxes();
 
