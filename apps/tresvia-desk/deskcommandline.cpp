@@ -31,8 +31,6 @@ DeskCommandLine parseDeskCommandLine(const QStringList& arguments)
             commandLine.passwordUserCode = valueOf(i).trimmed().toUpper();
         else if (argument == u"--add-column")
             commandLine.addColumn = true;
-        else if (argument == u"--help" || argument == u"-h")
-            commandLine.help = true;
         else
             throw Error(QStringLiteral("Opción desconocida: ") + argument);
     }
@@ -47,6 +45,11 @@ DeskCommandLine parseDeskCommandLine(const QStringList& arguments)
     if (commandLine.iniPath.isEmpty() && commandLine.connection.isEmpty())
         commandLine.iniPath = QDir(defaultBaseFolder()).filePath(QStringLiteral("CONTROL.INI"));
     return commandLine;
+}
+
+bool asksForHelp(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
 }
 
 bool asksToSetPassword(const QStringList& arguments)

@@ -22,11 +22,13 @@ struct DeskCommandLine {
     // gets the ClaveHash column when it lacks it.
     QString passwordUserCode;
     bool addColumn = false;
-    bool help = false;
 };
 
 // Throws Error naming what is wrong.
 DeskCommandLine parseDeskCommandLine(const QStringList& arguments);
+// Whether the arguments ask for the usage (--help or -h), whatever else they hold: it is
+// printed before any window system is asked for.
+bool asksForHelp(const QStringList& arguments);
 // Whether the arguments ask for --set-password (or its --add-column), which runs without a
 // display: the program tells it apart before any window system is asked for.
 bool asksToSetPassword(const QStringList& arguments);

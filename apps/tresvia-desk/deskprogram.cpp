@@ -12,12 +12,11 @@
 #include "screenshottour.h"
 #include "signin.h"
 #include "signindialog.h"
+#include "ui/qtspanish.h"
 #include "ui/screenfacts.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace tresvia {
 
@@ -50,19 +49,11 @@ std::optional<QString> commandLinePassword(const DeskStart& start)
     return start.askSecret(QStringLiteral("Clave de acceso de %1: ").arg(start.commandLine.userCode));
 }
 
-// The wait after many failed sign-ins keeps the windows painted: the event loop runs meanwhile.
-void waitWithEventsRunning(std::chrono::milliseconds wait)
-{
-    QEventLoop loop;
-    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 enum class SignInOutcome { SignedIn, Cancelled, Failed };
 
 SignInOutcome signIn(const DeskStart& start)
 {
-    SignInAttempts attempts(start.warn, waitWithEventsRunning);
+    SignInAttempts attempts(start.warn);
     const QString& userCode = start.commandLine.userCode;
     if (!userCode.isEmpty()) {
         if (const std::optional<QString> password = commandLinePassword(start)) {
@@ -84,6 +75,9 @@ SignInOutcome signIn(const DeskStart& start)
 std::unique_ptr<DeskWindow> startDesk(const DeskStart& start, bool& failed)
 {
     failed = false;
+    // Before the first window: the sign-in's question boxes and text menus speak Spanish too.
+    if (const std::optional<QString> problem = InstallQtSpanish())
+        start.warn(*problem);
     // The context first: folders in the user's data folder, the registry store, and the working
     // date of today, fixed for the session as the forms expect.
     InitContext(desktopScreenFacts());

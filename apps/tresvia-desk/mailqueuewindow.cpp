@@ -31,11 +31,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -111,9 +113,9 @@ public:
         case Number:
             return QString::number(row.identifier);
         case Date:
-            return row.queuedAt.isValid() ? row.queuedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+            return queueDateText(row.queuedAt);
         case Type:
-            return QStringLiteral("%1 - %2").arg(row.type, queueTypeName(row.type));
+            return queueTypeCaption(row.type);
         case Document:
             return row.number;
         case Status:
@@ -226,8 +228,7 @@ void MailQueueWindow::buildControls()
     typeFilter = new QComboBox(this);
     typeFilter->addItem(QStringLiteral("Todos"), QString());
     for (const char* type : {"E", "LP", "AV"})
-        typeFilter->addItem(QStringLiteral("%1 - %2").arg(QLatin1String(type), queueTypeName(QString::fromLatin1(type))),
-                            QString::fromLatin1(type));
+        typeFilter->addItem(queueTypeCaption(QString::fromLatin1(type)), QString::fromLatin1(type));
     fromDate = new DateEdit(this);
     toDate = new DateEdit(this);
     searchBox = new QLineEdit(this);
@@ -251,7 +252,9 @@ void MailQueueWindow::buildControls()
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setSectionsClickable(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    // The type and the number take what the window gives beyond their widths.
+    grid->horizontalHeader()->setSectionResizeMode(QueueRowsModel::Type, QHeaderView::Stretch);
+    grid->horizontalHeader()->setSectionResizeMode(QueueRowsModel::Document, QHeaderView::Stretch);
     QPalette colours = grid->palette();
     colours.setColor(QPalette::Base, GridColours::background);
     grid->setPalette(colours);
@@ -259,8 +262,10 @@ void MailQueueWindow::buildControls()
     const int widths[] = {70, 140, 200, 160, 120};
     for (int column = 0; column < QueueRowsModel::ColumnCount; ++column)
         grid->setColumnWidth(column, widths[column]);
-    grid->setFixedSize(std::accumulate(std::begin(widths), std::end(widths), 2),
-                       grid->horizontalHeader()->sizeHint().height() + PageSize * QueryGrid::RowHeight + 2);
+    // A page at least, and more of the window when it grows.
+    grid->setMinimumSize(std::accumulate(std::begin(widths), std::end(widths), 2),
+                         grid->horizontalHeader()->sizeHint().height() + PageSize * QueryGrid::RowHeight + 2);
+    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     subjectText = detailText(this);
     recipientsText = detailText(this);
@@ -302,11 +307,22 @@ void MailQueueWindow::buildControls()
     searchRow->addWidget(labelled(QStringLiteral("&Número"), searchBox));
     searchRow->addWidget(searchBox, 1);
 
-    auto* detail = new QFormLayout;
+    // The rows' details take lines enough for most rows and scroll beyond: the window keeps its
+    // size and its grid its place whichever row is chosen.
+    auto* detailPanel = new QWidget;
+    auto* detail = new QFormLayout(detailPanel);
+    detail->setContentsMargins(0, 0, 0, 0);
     detail->setLabelAlignment(Qt::AlignLeft);
     detail->addRow(QStringLiteral("Asunto:"), subjectText);
     detail->addRow(QStringLiteral("Destinatarios:"), recipientsText);
     detail->addRow(QStringLiteral("Documento:"), documentText);
+    detailArea = new QScrollArea(this);
+    detailArea->setWidget(detailPanel);
+    detailArea->setWidgetResizable(true);
+    detailArea->setFrameShape(QFrame::NoFrame);
+    detailArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailArea->setFocusPolicy(Qt::NoFocus);
+    detailArea->setFixedHeight(fontMetrics().lineSpacing() * DetailLines + 2 * detail->verticalSpacing());
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -322,9 +338,9 @@ void MailQueueWindow::buildControls()
     area->setContentsMargins(6, 6, 6, 6);
     area->setSpacing(6);
     area->addLayout(filters);
-    area->addWidget(grid);
+    area->addWidget(grid, 1);
     area->addLayout(searchRow);
-    area->addLayout(detail);
+    area->addWidget(detailArea);
     area->addLayout(buttons);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -363,6 +379,17 @@ void MailQueueWindow::buildControls()
             search();
         });
     });
+    // The page keys turn the page wherever the focus is: in a filter, the search box or the grid.
+    const auto pageKey = [this](Qt::Key key, auto turn) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, turn] { RunGuarded([this, turn] { turn(); }); });
+    };
+    pageKey(Qt::Key_PageDown, [this] { nextPage(); });
+    pageKey(Qt::Key_PageUp, [this] { previousPage(); });
+    // The "hace" of the oldest pending row keeps counting, and the counts come afresh now and then.
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MailQueueWindow::tickStatus);
+    clock->start(1000);
     grid->installEventFilter(this);
     searchBox->installEventFilter(this);
     setTabOrder(statusFilter, typeFilter);
@@ -379,15 +406,6 @@ bool MailQueueWindow::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (watched == grid) {
-        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
-            RunGuarded([&] {
-                if (key == Qt::Key_PageDown)
-                    nextPage();
-                else
-                    previousPage();
-            });
-            return true;
-        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             RunGuarded([this] { showDocument(); });
             return true;
@@ -479,19 +497,18 @@ QList<QueueRow> MailQueueWindow::pageRows() const
     return model_->rows();
 }
 
-QString MailQueueWindow::documentPath(const QueueRow& row) const
-{
-    return QueuedDocumentFormat(row.type) == 0 ? QString() : QueuedDocumentPath(service_.pdfFolder, row.type, row.number);
-}
 
 void MailQueueWindow::rowChanged()
 {
     documentPath_.clear();
+    printable_ = false;
     subjectText->clear();
     recipientsText->clear();
     documentText->clear();
     const std::optional<QueueRow> row = currentRow();
     if (row) {
+        // Printed here only from a stored template, and only for a row the service can send.
+        bool describable = true;
         try {
             const QueuedMessage message = describeQueuedMessage(detailQuery_, service_, *row);
             subjectText->setText(message.subject.isEmpty() ? QStringLiteral("(sin asunto)") : message.subject);
@@ -506,19 +523,24 @@ void MailQueueWindow::rowChanged()
         } catch (const Error& error) {
             // The row's own fault, which the service meets as well: say it where the message would be.
             recipientsText->setText(QStringLiteral("El servicio no puede enviar esta fila: ") + error.message());
+            describable = false;
         }
-        QString noDocument = QStringLiteral("(este tipo no tiene un documento que se pueda ver aquí)");
+        QString noDocument = QStringLiteral("(este tipo no tiene documento)");
         try {
-            documentPath_ = documentPath(*row);
+            // Where the service writes it, the aging analysis included.
+            documentPath_ = QueuedDocumentPath(service_.pdfFolder, row->type, row->number);
         } catch (const Error& error) {
             noDocument = QStringLiteral("(ninguno: ") + error.message() + u')';
         }
+        printable_ = describable && !documentPath_.isEmpty() && QueuedDocumentFormat(row->type) != 0;
         if (documentPath_.isEmpty())
             documentText->setText(noDocument);
         else if (QFileInfo(documentPath_).isFile())
             documentText->setText(documentPath_);
-        else
+        else if (printable_)
             documentText->setText(documentPath_ + QStringLiteral("\nNo está en este equipo: Generar lo imprime aquí"));
+        else
+            documentText->setText(documentPath_ + QStringLiteral("\nNo está en este equipo"));
     }
     updateButtons();
 }
@@ -529,7 +551,7 @@ void MailQueueWindow::updateButtons()
     nextButton->setEnabled(pager_.canGoForward());
     const bool reachable = !documentPath_.isEmpty() && QFileInfo(documentPath_).isFile();
     viewButton->setEnabled(reachable);
-    generateButton->setEnabled(!documentPath_.isEmpty() && !reachable);
+    generateButton->setEnabled(printable_ && !reachable);
     const std::optional<QueueRow> row = currentRow();
     retryButton->setEnabled(row && retryStep(*row) != RetryStep::NotApplicable);
 }
@@ -560,7 +582,7 @@ void MailQueueWindow::showDocument()
 void MailQueueWindow::generateDocument()
 {
     const std::optional<QueueRow> row = currentRow();
-    if (!row || documentPath_.isEmpty())
+    if (!row || !printable_)
         return;
     WaitCursor wait;
     const QString path = generateQueuedDocument(generatedDocumentsFolder(), *row);
@@ -599,14 +621,38 @@ void MailQueueWindow::offerTypes(const QueueStatus& status)
 {
     for (const QueueCount& count : status.counts)
         if (!count.type.isEmpty() && typeFilter->findData(count.type) < 0)
-            typeFilter->addItem(QStringLiteral("%1 - %2").arg(count.type, queueTypeName(count.type)), count.type);
+            typeFilter->addItem(queueTypeCaption(count.type), count.type);
 }
 
 void MailQueueWindow::refreshStatus()
 {
-    const QueueStatus status = admin_.status();
-    offerTypes(status);
-    statusLabel_->setText(QStringLiteral("Pendientes: %1. %2").arg(pendingRows(status)).arg(oldestPendingText(status)));
+    status_ = admin_.status();
+    statusRead_.start();
+    offerTypes(status_);
+    showStatus();
+}
+
+void MailQueueWindow::showStatus()
+{
+    QueueStatus now = status_;
+    if (now.oldestPendingSeconds)
+        *now.oldestPendingSeconds += statusRead_.elapsed() / 1000;
+    statusLabel_->setText(QStringLiteral("Pendientes: %1. %2").arg(pendingRows(now)).arg(oldestPendingText(now)));
+}
+
+void MailQueueWindow::tickStatus()
+{
+    if (!statusRead_.isValid() || statusRead_.elapsed() < StatusRereadSeconds * 1000) {
+        showStatus();
+        return;
+    }
+    // Unasked, so no box: the line itself says it is not current.
+    try {
+        refreshStatus();
+    } catch (const Error& error) {
+        statusRead_.start();
+        statusLabel_->setText(QStringLiteral("No se pudo leer el estado de la cola: ") + error.message());
+    }
 }
 
 QString MailQueueWindow::details() const

@@ -9,6 +9,7 @@
 #include "service/serviceview.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -17,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTableView;
 class QToolButton;
@@ -34,6 +36,10 @@ DocumentOpener desktopOpener();
 class MailQueueWindow : public QDialog {
 public:
     static constexpr int PageSize = 15;
+    // The lines the row's details show before they scroll.
+    static constexpr int DetailLines = 6;
+    // How often the status line reads the queue again by itself.
+    static constexpr int StatusRereadSeconds = 30;
 
     MailQueueWindow(ServiceView service, DocumentOpener opener, QWidget* parent = nullptr);
     ~MailQueueWindow() override;
@@ -72,6 +78,7 @@ public:
     QLabel* subjectText;
     QLabel* recipientsText;
     QLabel* documentText;
+    QScrollArea* detailArea;
     QToolButton* previousButton;
     QToolButton* nextButton;
     QPushButton* viewButton;
@@ -92,7 +99,8 @@ private:
     void rowChanged();
     void updateButtons();
     void offerTypes(const QueueStatus& status);
-    QString documentPath(const QueueRow& row) const;
+    void showStatus();
+    void tickStatus();
     void open(const QString& path);
 
     ServiceView service_;
@@ -102,6 +110,9 @@ private:
     Query detailQuery_;
     QueueRowsModel* model_;
     QString documentPath_;  // the service's file for the row chosen; empty when it has none
+    bool printable_ = false;  // whether Generar can print the row's document here
+    QueueStatus status_;
+    QElapsedTimer statusRead_;  // since status_ was read
     QLabel* statusLabel_;
     std::pair<QString, QString> searchedDays_;  // the day boxes' texts at the last search
 };

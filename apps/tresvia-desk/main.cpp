@@ -31,10 +31,6 @@ int setPassword(const QStringList& arguments)
         printError(error.message() + u'\n' + deskUsage());
         return 2;
     }
-    if (commandLine.help) {
-        std::fputs(deskUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runPasswordCommand(commandLine, readSecret, out, err);
@@ -47,6 +43,11 @@ int main(int argc, char* argv[])
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
+    // Neither needs a display, and the application object would end the program without one.
+    if (asksForHelp(rawArguments)) {
+        std::fputs(deskUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (asksToSetPassword(rawArguments))
         return setPassword(rawArguments);
 
@@ -61,15 +62,11 @@ int main(int argc, char* argv[])
         printError(error.message() + u'\n' + deskUsage());
         return 2;
     }
-    if (start.commandLine.help) {
-        std::fputs(deskUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
     start.askSecret = readSecret;
     start.warn = printError;
     start.inform = [](const QString& line) { std::fputs((line + u'\n').toLocal8Bit().constData(), stdout); };
 
-    installDesktopPresenters();
+    installDesktopPresenters(printError);
     // On the offscreen platform (scripts, the screenshot tour) nobody sees a window to press its
     // button: the library's messages go to standard error instead of waiting in a box.
     if (QGuiApplication::platformName() == u"offscreen")

@@ -1,5 +1,6 @@
 #include "passwordcommand.h"
 
+#include "context/useridentification.h"
 #include "context/userpasswords.h"
 #include "data/fmdatam.h"
 #include "platform/credentials.h"
@@ -19,7 +20,8 @@ QString newPassword(const QString& userCode, const SecretSource& askSecret)
     if (!first)
         throw Error(QStringLiteral("No llegó la clave nueva") + kNothingChanged);
     const std::optional<QString> second = askSecret(QStringLiteral("Repita la clave nueva: "));
-    if (second != first)
+    // One password whatever the case it was typed in, as the sign-in takes it.
+    if (!second || CredentialText(*second) != CredentialText(*first))
         throw Error(QStringLiteral("Las dos claves escritas no coinciden") + kNothingChanged);
     return *first;
 }

@@ -2,7 +2,7 @@
 
 #include "context/contextglobals.h"
 #include "context/parametermemoryloader.h"
-#include "context/useridentification.h"
+#include "context/pacedidentification.h"
 #include "context/userprofile.h"
 #include "data/databaseerror.h"
 #include "data/fmdatam.h"
@@ -17,20 +17,10 @@ QString WrongCredentialsMessage()
 std::optional<QString> SignIn(const QString& userCode, const QString& password, SignInAttempts& attempts)
 {
     try {
-        attempts.waitBeforeChecking(userCode);
-        const CredentialCheck check = CheckCredentials(userCode, password);
-        if (check.storedHashProblem) {
-            const QString code = userCode.trimmed().toUpper();
-            attempts.log(QStringLiteral("SSUSRS.ClaveHash del usuario %1 no sirve (%2): cuenta como un usuario sin "
-                                        "clave; tresvia-desk --set-password %1 le da una nueva")
-                             .arg(code, *check.storedHashProblem));
-        }
-        if (!check.user) {
-            attempts.failed(userCode);
+        const std::optional<IdentifiedUser> user = IdentifyPaced(userCode, password, attempts);
+        if (!user)
             return WrongCredentialsMessage();
-        }
-        attempts.succeeded(userCode);
-        QString code = check.user->userCode.trimmed();
+        QString code = user->userCode.trimmed();
         if (!LoadUserProfile(code))
             return WrongCredentialsMessage();  // the row went away between the two reads
         // The forms ask the memory, never the store: it is prepared for this user before any opens.

@@ -19,8 +19,9 @@ SignInDialog::SignInDialog(SignInAttempts& attempts, const QString& userCode, co
     auto* heading = new QLabel(QStringLiteral("Identifíquese con su código de usuario y su clave de acceso."), this);
     heading->setWordWrap(true);
     fields_ = CreateCredentialFields(this, userCode, QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar"),
-                                     [this] { signIn(); });
-    fields_.notice->setText(reason);
+                                     [this] { pacer_->submit(); });
+    pacer_ = new AttemptPacer(fields_, attempts, [this] { return signIn(); }, this);
+    pacer_->setReason(reason);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Código del usuario:"), fields_.userCode);
@@ -40,33 +41,18 @@ SignInDialog::SignInDialog(SignInAttempts& attempts, const QString& userCode, co
     (userCode.isEmpty() ? fields_.userCode : fields_.password)->setFocus();
 }
 
-void SignInDialog::reject()
+std::optional<QString> SignInDialog::signIn()
 {
-    if (!checking_)
-        QDialog::reject();
-}
-
-void SignInDialog::signIn()
-{
-    if (checking_ || !CredentialsEntered(fields_))
-        return;
     std::optional<QString> failure;
     {
-        // A wait after many failures runs the event loop: the boxes take no second attempt meanwhile.
         WaitCursor waiting;
-        checking_ = true;
-        setEnabled(false);
         failure = SignIn(fields_.userCode->text(), fields_.password->text(), attempts_);
-        setEnabled(true);
-        checking_ = false;
     }
-    fields_.password->clear();  // nothing of the password outlives the attempt
     if (!failure) {
+        fields_.password->clear();  // nothing of the password outlives the attempt
         accept();
-        return;
     }
-    fields_.notice->setText(*failure);
-    fields_.password->setFocus();
+    return failure;
 }
 
 }  // namespace tresvia

@@ -1,8 +1,9 @@
 // The desk's sign-in: user code and password, and on a failure the reason, until the user
-// signs in or gives up.
+// signs in or gives up. After a run of failures the attempts go at the pace of AttemptPacer.
 #pragma once
 
 #include "context/signinattempts.h"
+#include "ui/attemptpacer.h"
 #include "ui/credentialfields.h"
 
 #include <QDialog>
@@ -18,20 +19,18 @@ public:
     explicit SignInDialog(SignInAttempts& attempts, const QString& userCode = {}, const QString& reason = {},
                           QWidget* parent = nullptr);
 
-    // While an attempt is checked (and perhaps waits) the dialog stays as it is.
-    void reject() override;
-
     QLineEdit* userCodeEdit() const { return fields_.userCode; }
     QLineEdit* passwordEdit() const { return fields_.password; }
     QLabel* noticeLabel() const { return fields_.notice; }
     QPushButton* acceptButton() const { return fields_.accept; }
+    QPushButton* cancelButton() const { return fields_.cancel; }
 
 private:
-    void signIn();
+    std::optional<QString> signIn();
 
     SignInAttempts& attempts_;
     CredentialFields fields_{};
-    bool checking_ = false;
+    AttemptPacer* pacer_;
 };
 
 }  // namespace tresvia

@@ -163,6 +163,10 @@ int main(int argc, char* argv[]) {
         print(stderr, error.message() + u'\n' + serviceUsage(QString::fromLocal8Bit(argv[0])));
         return 2;
     }
+    if (commandLine.action == ServiceCommandLine::Action::Help) {
+        print(stdout, serviceUsage(QString::fromLocal8Bit(argv[0])));
+        return 0;
+    }
     if (commandLine.action == ServiceCommandLine::Action::Queue) return runQueue(commandLine);
     if (commandLine.action != ServiceCommandLine::Action::Run) return installOrUninstall(commandLine);
     try {

@@ -17,31 +17,42 @@ QString secondsText(std::chrono::milliseconds wait) {
 
 }  // namespace
 
-SignInAttempts::SignInAttempts(Log log, Sleeper sleep) : log_(std::move(log)), sleep_(std::move(sleep)) {}
+SignInAttempts::SignInAttempts(Log log, Sleeper sleep, std::function<Clock::time_point()> now, QString place)
+    : log_(std::move(log)), sleep_(std::move(sleep)), now_(std::move(now)), place_(std::move(place)) {}
 
 std::chrono::milliseconds SignInAttempts::waitBefore(const QString& userCode) const {
-    const int beyond = failures_.value(key(userCode)) - kFailuresWithoutWait;
+    const int beyond = runs_.value(key(userCode)).failures - kFailuresWithoutWait;
     if (beyond < 0) return std::chrono::milliseconds(0);
     // Doubling stops well before the shift could overflow: 2^5 s is already past the cap.
     return std::min<std::chrono::milliseconds>(kFirstWait * (1 << std::min(beyond, 5)), kLongestWait);
 }
 
-void SignInAttempts::waitBeforeChecking(const QString& userCode) {
+std::chrono::milliseconds SignInAttempts::remainingWait(const QString& userCode) const {
     const std::chrono::milliseconds wait = waitBefore(userCode);
+    if (wait.count() == 0) return wait;
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(now_() - runs_.value(key(userCode)).last);
+    return std::max(std::chrono::milliseconds(0), wait - passed);
+}
+
+void SignInAttempts::waitBeforeChecking(const QString& userCode) {
+    const std::chrono::milliseconds wait = remainingWait(userCode);
     if (wait.count() > 0) sleep_(wait);
 }
 
 void SignInAttempts::failed(const QString& userCode) {
     const QString code = key(userCode);
-    const int failures = ++failures_[code];
+    Run& run = runs_[code];
+    const int failures = ++run.failures;
+    run.last = now_();
     if (failures >= kFailuresWithoutWait)
-        log(QStringLiteral("Inicio de sesión: %1 intentos fallidos seguidos con el usuario %2; el siguiente espera %3 s")
+        log(QStringLiteral("%1: %2 intentos fallidos seguidos con el usuario %3; el siguiente espera %4 s")
+                .arg(place_)
                 .arg(failures)
                 .arg(code, secondsText(waitBefore(code))));
 }
 
 void SignInAttempts::succeeded(const QString& userCode) {
-    failures_.remove(key(userCode));
+    runs_.remove(key(userCode));
 }
 
 void SignInAttempts::log(const QString& line) const {

@@ -1,13 +1,13 @@
-// Failed sign-ins in a row, per user code, and the wait they earn. Five wrong passwords may be
-// typing mistakes; from then on each further attempt for that code waits before it is checked,
+// Failed identifications in a row, per user code, and the wait they earn. Five wrong passwords
+// may be typing mistakes; from then on each failure makes the next attempt for that code wait,
 // one second and then twice as long each time, up to half a minute, so that trying password
-// after password at the dialog soon costs half a minute a guess. The wait comes before the
-// check, for a right password as for a wrong one, so nobody learns the answer sooner by giving
-// up on the wait.
+// after password soon costs half a minute a guess. The wait runs from the failure: no attempt
+// for the code is checked before it ends, whether its password is right or wrong, so nobody
+// learns an answer sooner; once it has ended the next attempt is checked at once.
 //
 // The count lives as long as the program: it slows down whoever sits at the dialog, not a script
 // that starts the program anew for each guess (which pays a process start and a connection each
-// time).
+// time). The desk's sign-in and the authorization dialog count apart, each with its own lines.
 #pragma once
 
 #include <QHash>
@@ -19,6 +19,7 @@ namespace tresvia {
 
 class SignInAttempts {
 public:
+    using Clock = std::chrono::steady_clock;
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
     using Log = std::function<void(const QString& line)>;
 
@@ -26,13 +27,17 @@ public:
     static constexpr std::chrono::milliseconds kFirstWait{1000};
     static constexpr std::chrono::milliseconds kLongestWait{30000};
 
-    // `log` takes the lines for the administrator (never a password); `sleep` waits, and a test
-    // hands in one that only records.
-    explicit SignInAttempts(Log log, Sleeper sleep = sleepFor);
+    // `log` takes the lines for the administrator (never a password), each beginning with
+    // `place` ("Inicio de sesión", "Autorización"); `sleep` waits, and a test hands in one that
+    // only records, as it hands in its own clock.
+    explicit SignInAttempts(Log log, Sleeper sleep = sleepFor, std::function<Clock::time_point()> now = Clock::now,
+                            QString place = QStringLiteral("Inicio de sesión"));
 
-    // The wait due before an attempt for the code is checked.
+    // The wait a run of failures earns, counted from the last of them.
     std::chrono::milliseconds waitBefore(const QString& userCode) const;
-    // Waits as long as waitBefore says.
+    // What is left of it now; 0 when an attempt for the code may be checked.
+    std::chrono::milliseconds remainingWait(const QString& userCode) const;
+    // Waits as long as remainingWait says.
     void waitBeforeChecking(const QString& userCode);
     // Counts a failure, and logs it from the fifth in a row on.
     void failed(const QString& userCode);
@@ -44,9 +49,15 @@ public:
     static void sleepFor(std::chrono::milliseconds wait);
 
 private:
+    struct Run {
+        int failures = 0;
+        Clock::time_point last;  // of the last failure
+    };
     Log log_;
     Sleeper sleep_;
-    QHash<QString, int> failures_;  // by the code as it is looked up: trimmed, upper case
+    std::function<Clock::time_point()> now_;
+    QString place_;
+    QHash<QString, Run> runs_;  // by the code as it is looked up: trimmed, upper case
 };
 
 }  // namespace tresvia

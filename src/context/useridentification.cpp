@@ -67,10 +67,14 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
 }
 
 QByteArray passwordBytes(const QString& password) {
-    return password.toUpper().toUtf8();
+    return CredentialText(password).toUtf8();
 }
 
 }  // namespace
+
+QString CredentialText(const QString& password) {
+    return password.toUpper();
+}
 
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength) {
     QByteArray derived;

@@ -27,6 +27,10 @@ inline constexpr int kMaximumPasswordLength = 15;
 // What new hashes use, and what an unknown user costs (see CheckCredentials).
 inline constexpr int kCredentialIterations = 100000;
 
+// A password as the password boxes hold it, and as it is checked and stored: in upper case, so
+// that "clave" and "CLAVE" are one password.
+QString CredentialText(const QString& password);
+
 // PBKDF2-HMAC-SHA-256 (RFC 8018) of the password bytes.
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength);
 using KeyDerivation = std::function<QByteArray(const QByteArray& password, const QByteArray& salt, int iterations,

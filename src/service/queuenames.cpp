@@ -16,4 +16,12 @@ QString queueStatusName(const QString& status) {
     return status.trimmed().isEmpty() ? QStringLiteral("Sin estado") : QStringLiteral("Estado ") + status;
 }
 
+QString queueTypeCaption(const QString& type) {
+    return QStringLiteral("%1 - %2").arg(type, queueTypeName(type));
+}
+
+QString queueDateText(const QDateTime& queuedAt) {
+    return queuedAt.isValid() ? queuedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
 }  // namespace tresvia

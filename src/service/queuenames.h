@@ -1,6 +1,7 @@
 // The names office users read for the queue's codes: a document type and a row's status.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace tresvia {
@@ -13,5 +14,11 @@ QString queueTypeName(const QString& type);
 // named as "Estado " and its code, so that a row the service never takes is not mistaken for
 // one of the three.
 QString queueStatusName(const QString& status);
+
+// The type as the mail window's grid and filter show it: "LP - Lista de precios".
+QString queueTypeCaption(const QString& type);
+
+// When a row was queued, as the grid shows it: "04/12/2026 17:00:00"; empty when unknown.
+QString queueDateText(const QDateTime& queuedAt);
 
 }  // namespace tresvia

@@ -24,7 +24,8 @@ RetryStep retryStep(const QueueRow& row);
 struct RetryOutcome {
     enum class Kind { Done, Declined, Refused, NotApplicable };
     Kind kind = Kind::NotApplicable;
-    QStringList report;     // Done: requeue's own lines (the row and what became of it, the count)
+    // Done: what became of the row, in the words and dates of the mail window's grid.
+    QStringList report;
     bool complete = false;  // Done: the row is pending now
 };
 

@@ -116,6 +116,11 @@ void checkQueueCommand(const ServiceCommandLine& commandLine, const QStringList&
 
 ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
     ServiceCommandLine commandLine;
+    for (const QString& argument : arguments)
+        if (argument == u"-h" || argument == u"/?" || switchName(argument) == u"help") {
+            commandLine.action = ServiceCommandLine::Action::Help;
+            return commandLine;
+        }
     QueueCommand& queue = commandLine.queue;
     // The filter options fill the list's filter or the requeue's period, whichever command
     // comes; they may stand before it.

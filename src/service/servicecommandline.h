@@ -13,7 +13,8 @@
 namespace tresvia {
 
 struct ServiceCommandLine {
-    enum class Action { Run, Install, Uninstall, Queue };
+    // Help: print the usage and end, whatever else the command line holds.
+    enum class Action { Run, Install, Uninstall, Queue, Help };
     Action action = Action::Run;
     bool console = false;
     // Stop once a pass finds nothing to do, as a stop request would: flushes the queue.

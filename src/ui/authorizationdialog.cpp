@@ -1,7 +1,7 @@
 #include "ui/authorizationdialog.h"
 
 #include "context/librarymessage.h"
-#include "context/useridentification.h"
+#include "context/pacedidentification.h"
 #include "platform/error.h"
 #include "ui/credentialfields.h"
 
@@ -79,7 +79,10 @@ QWidget* titleBar(QWidget* parent, QToolButton*& close)
 
 }  // namespace
 
-AuthorizationDialog::AuthorizationDialog(QWidget* parent) : QDialog(parent), scanner_(this)
+AuthorizationDialog::AuthorizationDialog(SignInAttempts::Log log, QWidget* parent)
+    : QDialog(parent),
+      attempts_(std::move(log), SignInAttempts::sleepFor, SignInAttempts::Clock::now, QStringLiteral("Autorización")),
+      scanner_(this)
 {
     setWindowTitle(QStringLiteral("EncAUsr"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -88,7 +91,8 @@ AuthorizationDialog::AuthorizationDialog(QWidget* parent) : QDialog(parent), sca
     auto* bar = titleBar(this, close_);
     prompt_ = new QLabel(this);
     fields_ = CreateCredentialFields(this, {}, QStringLiteral("Aceptar"), QStringLiteral("Cancelar"),
-                                     [this] { identify(); });
+                                     [this] { pacer_->submit(); });
+    pacer_ = new AttemptPacer(fields_, attempts_, [this] { return identify(); }, this);
     auto* passwordLabel = new QLabel(QStringLiteral("Clave de acceso:"), this);
     auto* asterisks = new AsteriskPasswordStyle;
     asterisks->setParent(fields_.password);
@@ -127,7 +131,7 @@ AuthorizationAnswer AuthorizationDialog::ask(int promptModule)
 {
     fields_.userCode->clear();
     fields_.password->clear();
-    fields_.notice->clear();
+    pacer_->clear();
     prompt_->setText(AuthorizationPrompt(promptModule));
     level_ = 0;
     if (const QScreen* screen = this->screen())
@@ -139,23 +143,21 @@ AuthorizationAnswer AuthorizationDialog::ask(int promptModule)
     return answer;
 }
 
-void AuthorizationDialog::identify()
+std::optional<QString> AuthorizationDialog::identify()
 {
-    if (!CredentialsEntered(fields_))
-        return;
     try {
-        const std::optional<IdentifiedUser> user = IdentifyUser(fields_.userCode->text(), fields_.password->text());
+        const std::optional<IdentifiedUser> user =
+            IdentifyPaced(fields_.userCode->text(), fields_.password->text(), attempts_);
         if (user) {
             level_ = user->level;
             accept();
-            return;
+            return std::nullopt;
         }
-        fields_.notice->setText(QStringLiteral("Código o clave de acceso incorrectos."));
+        return QStringLiteral("Código o clave de acceso incorrectos.");
     } catch (const Error& error) {
         ShowLibraryMessage(error.message(), MessageBoxFlags::IconError);
+        return QString();
     }
-    fields_.password->clear();
-    fields_.password->setFocus();
 }
 
 void AuthorizationDialog::takeScannedCode(const QString& code)
@@ -167,7 +169,7 @@ void AuthorizationDialog::takeScannedCode(const QString& code)
 AuthorizationDialog& DialogAuthorizationAsker::dialog()
 {
     if (!dialog_)
-        dialog_ = std::make_unique<AuthorizationDialog>();
+        dialog_ = std::make_unique<AuthorizationDialog>(log_);
     return *dialog_;
 }
 

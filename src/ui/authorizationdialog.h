@@ -1,9 +1,12 @@
 // The authorization dialog: another user types their code and password to let an operation go
 // ahead. It identifies the user against SSUSRS (context/useridentification.h) and hands back the
-// user's level, 0 when the dialog is closed without anybody identified.
+// user's level, 0 when the dialog is closed without anybody identified. Wrong passwords earn the
+// sign-in's waits (AttemptPacer), counted for as long as the dialog lives, and its log lines.
 #pragma once
 
 #include "context/authorization.h"
+#include "context/signinattempts.h"
+#include "ui/attemptpacer.h"
 #include "ui/barcodescanner.h"
 #include "ui/credentialfields.h"
 
@@ -19,7 +22,8 @@ namespace tresvia {
 class AuthorizationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AuthorizationDialog(QWidget* parent = nullptr);
+    // `log` takes the lines for the administrator (context/signinattempts.h).
+    explicit AuthorizationDialog(SignInAttempts::Log log = {}, QWidget* parent = nullptr);
 
     // Clears both boxes and the notice, sets the prompt for the module, waits for the dialog
     // to close and returns who identified.
@@ -37,13 +41,15 @@ public:
     QToolButton* closeButton() const { return close_; }
 
 private:
-    void identify();
+    std::optional<QString> identify();
     void takeScannedCode(const QString& code);
 
+    SignInAttempts attempts_;
     QLabel* prompt_;
     CredentialFields fields_{};
     QToolButton* close_;
     BarcodeScanner scanner_;
+    AttemptPacer* pacer_;
     int level_ = 0;
 };
 
@@ -51,10 +57,12 @@ private:
 // install it with setAuthorizationAsker.
 class DialogAuthorizationAsker : public AuthorizationAsker {
 public:
+    explicit DialogAuthorizationAsker(SignInAttempts::Log log = {}) : log_(std::move(log)) {}
     AuthorizationAnswer ask(int promptModule) override;
     AuthorizationDialog& dialog();
 
 private:
+    SignInAttempts::Log log_;
     std::unique_ptr<AuthorizationDialog> dialog_;
 };
 

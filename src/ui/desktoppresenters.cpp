@@ -25,10 +25,10 @@ QtSystemPrinters& systemPrinters()
 
 }  // namespace
 
-void installDesktopPresenters()
+void installDesktopPresenters(std::function<void(const QString&)> log)
 {
     setMessagePresenter(std::make_shared<MessageBoxPresenter>());
-    setAuthorizationAsker(std::make_shared<DialogAuthorizationAsker>());
+    setAuthorizationAsker(std::make_shared<DialogAuthorizationAsker>(std::move(log)));
     setScreenPresenter(&previewPresenter());
     setSystemPrinters(&systemPrinters());
 }

@@ -4,9 +4,13 @@
 // messages go to the log or standard error, nobody authorizes anything and there is no screen.
 #pragma once
 
+#include <QString>
+#include <functional>
+
 namespace tresvia {
 
-void installDesktopPresenters();
+// `log` takes the lines for the administrator, such as the authorization dialog's failures.
+void installDesktopPresenters(std::function<void(const QString&)> log = {});
 // Takes them away again, as before installDesktopPresenters().
 void removeDesktopPresenters();
 

@@ -11,11 +11,13 @@ using std::chrono::milliseconds;
 
 namespace {
 
-// The sleeper only records: the waits are checked, never waited for.
+// The sleeper only records: the waits are checked, never waited for; the clock moves when the
+// test moves it.
 class SignInAttemptsTest : public ::testing::Test {
 protected:
+    SignInAttempts::Clock::time_point now{};
     SignInAttempts attempts{[this](const QString& line) { logged.append(line); },
-                            [this](milliseconds wait) { waits.push_back(wait); }};
+                            [this](milliseconds wait) { waits.push_back(wait); }, [this] { return now; }};
     QStringList logged;
     std::vector<milliseconds> waits;
 };
@@ -36,7 +38,8 @@ TEST_F(SignInAttemptsTest, FiveFailuresAreFreeThenTheWaitDoublesUpToHalfAMinute)
     }
 }
 
-TEST_F(SignInAttemptsTest, TheWaitComesBeforeTheCheckForThatCodeAlone) {
+// The wait runs from the last failure: an attempt after it has passed is checked at once.
+TEST_F(SignInAttemptsTest, TheWaitRunsFromTheLastFailureForThatCodeAlone) {
     for (int i = 0; i < 5; ++i) {
         attempts.waitBeforeChecking(QStringLiteral("admin"));
         attempts.failed(QStringLiteral(" admin "));
@@ -44,16 +47,23 @@ TEST_F(SignInAttemptsTest, TheWaitComesBeforeTheCheckForThatCodeAlone) {
     EXPECT_TRUE(waits.empty());
     attempts.waitBeforeChecking(QStringLiteral("CAJERO"));  // another code owes nothing
     EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(attempts.remainingWait(QStringLiteral("ADMIN")), milliseconds(1000));
+    now += milliseconds(400);
     attempts.waitBeforeChecking(QStringLiteral("ADMIN"));
+    EXPECT_EQ(waits, std::vector<milliseconds>{milliseconds(600)});
+    now += milliseconds(600);
+    EXPECT_EQ(attempts.remainingWait(QStringLiteral("ADMIN")), milliseconds(0));
     attempts.failed(QStringLiteral("ADMIN"));
-    attempts.waitBeforeChecking(QStringLiteral("ADMIN"));
-    EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(1000), milliseconds(2000)}));
+    now += milliseconds(5000);
+    attempts.waitBeforeChecking(QStringLiteral("ADMIN"));  // long over
+    EXPECT_EQ(waits.size(), 1u);
+    attempts.failed(QStringLiteral("ADMIN"));
+    EXPECT_EQ(attempts.remainingWait(QStringLiteral("admin")), milliseconds(4000));
 
     // The right password ends the run: the next mistake is free again.
     attempts.succeeded(QStringLiteral("Admin"));
     attempts.failed(QStringLiteral("ADMIN"));
-    attempts.waitBeforeChecking(QStringLiteral("ADMIN"));
-    EXPECT_EQ(waits.size(), 2u);
+    EXPECT_EQ(attempts.remainingWait(QStringLiteral("ADMIN")), milliseconds(0));
 }
 
 TEST_F(SignInAttemptsTest, FailuresAreLoggedFromTheFifthInARow) {

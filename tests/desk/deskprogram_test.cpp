@@ -13,13 +13,16 @@
 #include "support/recordingpresenter.h"
 #include "support/testdatabase.h"
 #include "ui/desktoppresenters.h"
+#include "ui/messageboxpresenter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -336,4 +339,57 @@ TEST_F(DeskTest, EveryMenuHasAnAltLetterOfItsOwn)
         captions << menu->text();
     EXPECT_EQ(captions, (QStringList{QStringLiteral("&Reportes"), QStringLiteral("&Archivos"), QStringLiteral("&Consultas"),
                                      QStringLiteral("S&ervicio"), QStringLiteral("&Sesión")}));
+}
+
+// Qt's own words too: a question's buttons and a text box's menu, as the office worker sees them.
+TEST_F(DeskTest, QtsOwnButtonsAndMenusSpeakSpanish)
+{
+    start_.commandLine.userCode = QStringLiteral("CAJERO");
+    typedSecret_ = QStringLiteral("caja3");
+    bool failed = true;
+    window_ = startDesk(start_, failed);
+    ASSERT_TRUE(window_);
+    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join(u'\n').toStdString();
+
+    QStringList buttons;
+    MessageBoxPresenter boxes;
+    inModal<QMessageBox>([&] { boxes.present(QStringLiteral("¿Enviarla de nuevo?"), QStringLiteral("ATENCION"),
+                                             MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion); },
+                         [&](QMessageBox& box) {
+                             for (const QAbstractButton* button : box.buttons())
+                                 buttons << button->text();
+                             box.button(QMessageBox::No)->click();
+                         });
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Sí")}));
+
+    QLineEdit box;
+    const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text().section(u'\t', 0, 0);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("&Deshacer"), QStringLiteral("&Rehacer"), QStringLiteral("Cor&tar"),
+                                    QStringLiteral("&Copiar"), QStringLiteral("&Pegar"), QStringLiteral("Borrar"),
+                                    QStringLiteral("Seleccionar todo")}));
+}
+
+// Where no window system answers (a server, a terminal over ssh), the usage is printed all the
+// same instead of the program ending for want of a display.
+TEST(DeskProgramHelp, NeedsNoDisplay)
+{
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TRESVIA_DESK_EXECUTABLE), {QString::fromLatin1(option)});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().startsWith("uso: tresvia-desk"));
+    }
 }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -284,7 +285,8 @@ TEST_F(MailQueueWindowTest, RetryIsRefusedWithoutAuthorizationAndDoneWithIt)
     db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='A' WHERE CORRELATIVO=89");
     ASSERT_EQ(messages_.shown().size(), 2u);
     EXPECT_EQ(messages_.shown().back().text,
-              QStringLiteral("Fila 89 (LP 01_89, 2026-12-04 17:00:00): de C a A\r1 fila vuelve a la cola (A)"));
+              QStringLiteral("Fila 89 (LP - Lista de precios 01_89, del 04/12/2026 17:00:00): de Fallido a Pendiente.\r"
+                             "El servicio la envía de nuevo cuando le llegue su turno."));
     // The row read again, the status line with it.
     EXPECT_EQ(window->currentRow()->status, QStringLiteral("A"));
     EXPECT_EQ(window->grid->model()->index(window->grid->currentIndex().row(), 4).data().toString(), QStringLiteral("Pendiente"));
@@ -303,6 +305,8 @@ TEST_F(MailQueueWindowTest, TheServicesDocumentGoesToTheOpener)
     };
     const Case cases[] = {{100, QStringLiteral("Pedido_00000100.pdf")},
                           {97, QStringLiteral("Lista_Precios_01_97.pdf")},
+                          // The aging analysis too, which the service writes into the same folder.
+                          {98, QStringLiteral("Analisis_De_Vencimiento_03.pdf")},
                           {99, QString()},
                           {95, QString()}};
     for (const Case& c : cases) {
@@ -351,6 +355,89 @@ TEST_F(MailQueueWindowTest, GenerateRendersTheDocumentHereWhenTheServicesFileIsN
     ASSERT_EQ(messages_.shown().size(), 1u);
     EXPECT_TRUE(messages_.shown().back().text.contains(QStringLiteral("Error en crear archivo PDF")))
         << messages_.shown().back().text.toStdString();
+}
+
+// Generar only where this desk can print the document: from a stored template, for a number the
+// service could send. Elsewhere the row says the file is not here, and nothing more.
+TEST_F(MailQueueWindowTest, GenerateIsOfferedOnlyWhereADocumentCanBeMade)
+{
+    db.execute("UPDATE DOCUMENTOSEMAIL SET NUMEROD='01_x' WHERE CORRELATIVO=93");
+    const auto window = openWindow();
+    struct Case {
+        int row;
+        bool offered;
+        const char* document;  // how the document line ends
+    };
+    const Case cases[] = {
+        {100, true, "No está en este equipo: Generar lo imprime aquí"},
+        {94, false, "/Analisis_De_Vencimiento_02.pdf\nNo está en este equipo"},  // an aging analysis
+        {93, false, "/Lista_Precios_01_x.pdf\nNo está en este equipo"},  // no whole number after "_"
+        {99, false, "(este tipo no tiene documento)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        select(*window, c.row);
+        EXPECT_EQ(window->generateButton->isEnabled(), c.offered);
+        EXPECT_FALSE(window->viewButton->isEnabled());
+        EXPECT_TRUE(window->documentText->text().endsWith(QString::fromUtf8(c.document))) << window->documentText->text().toStdString();
+        opened_.clear();
+        QTest::keyClick(window->grid, Qt::Key_G, Qt::AltModifier);
+        QTest::qWait(50);
+        if (!c.offered) {
+            EXPECT_TRUE(opened_.isEmpty() && messages_.shown().empty());
+        }
+    }
+}
+
+// PageDown and PageUp turn the page from any control of the window, not only from the grid.
+TEST_F(MailQueueWindowTest, ThePageKeysWorkFromAnywhereInTheWindow)
+{
+    const auto window = openWindow();
+    const QList<int> first = identifiers(window->pageRows());
+    for (QWidget* control : std::initializer_list<QWidget*>{window->searchBox, window->statusFilter, window->fromDate, window->grid}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_PageDown);
+        EXPECT_EQ(identifiers(window->pageRows()), expected([](const QueuedRow&) { return true; }).mid(MailQueueWindow::PageSize, MailQueueWindow::PageSize));
+        QTest::keyClick(control, Qt::Key_PageUp);
+        EXPECT_EQ(identifiers(window->pageRows()), first);
+    }
+    EXPECT_EQ(window->statusFilter->currentIndex(), 0) << "the key turned the page, not the filter";
+}
+
+// The wait of the oldest pending row goes on counting with nobody pressing F5.
+TEST_F(MailQueueWindowTest, TheStatusLineKeepsCounting)
+{
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE ESTATUS='A'");
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='A', FECHA=DATEADD(second,-5,GETDATE()) WHERE CORRELATIVO=100");
+    const auto window = openWindow();
+    const QString first = window->statusText();
+    EXPECT_TRUE(first.contains(QStringLiteral("(hace "))) << first.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusText() != first; }, 3000)) << first.toStdString();
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Pendientes: 1. Pendiente más antigua: fila 100")))
+        << window->statusText().toStdString();
+}
+
+// The grid takes what the window gives, and the window keeps its size and the grid its place
+// from a row with one line of details to one with several.
+TEST_F(MailQueueWindowTest, TheGridStretchesAndTheWindowStaysPut)
+{
+    db.execute("UPDATE DOCUMENTOSEMAIL SET NUMEROD='01_x' WHERE CORRELATIVO=93");
+    const auto window = openWindow();
+    QCoreApplication::processEvents();
+    const QSize size = window->size();
+    const QRect grid = window->grid->geometry();
+    for (int row : {99, 100, 93, 98, 99}) {
+        SCOPED_TRACE(row);
+        select(*window, row);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->size(), size);
+        EXPECT_EQ(window->grid->geometry(), grid);
+    }
+    window->resize(size + QSize(200, 120));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->grid->width(), grid.width() + 200);
+    EXPECT_EQ(window->grid->height(), grid.height() + 120);
 }
 
 TEST_F(MailQueueWindowTest, ALostDatabaseIsNamedInTheMessageBox)

@@ -91,6 +91,8 @@ TEST_F(PasswordCommandTest, AUserGetsAPasswordAndSignsInWithIt)
     };
     const Case cases[] = {
         {"typed twice", "vend03", "nueva.3\nnueva.3\n", {}, "NUEVA.3"},
+        // The sign-in takes both as one password: so does the repetition.
+        {"typed twice in another case", "vend02", "Nueva.2\nNUEVA.2\n", {}, "nueva.2"},
         {"as the credential CLAVE_NUEVA", "VEND01", {}, "Otra Clave1\n", "otra clave1"},
     };
     for (const Case& c : cases) {

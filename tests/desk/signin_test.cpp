@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,34 +71,61 @@ TEST_F(SignInTest, EveryWrongCodeOrPasswordGetsTheSameAnswer)
     EXPECT_EQ(contextGlobals().currentUserCode, QStringLiteral("VEND01"));
 }
 
-// Five mistakes answer at once; from then on each attempt waits first, the right password too,
-// and the log says so without a password in it.
-TEST_F(SignInTest, TheDialogWaitsBeforeAnsweringAfterFiveFailures)
+// Five mistakes answer at once. From then on each failure earns a wait, which the dialog counts
+// down: the boxes keep what is typed meanwhile, Enter is remembered, and the right password signs
+// in the moment the wait is over. The log says so without a password in it.
+TEST_F(SignInTest, TheDialogCountsTheWaitDownAndSignsInWhenItEnds)
 {
     SignInDialog dialog(attempts, QStringLiteral("CAJERO"));
     dialog.show();
     QStringList typed;
-    for (int attempt = 1; attempt <= 6; ++attempt) {
+    for (int attempt = 1; attempt <= 5; ++attempt) {
         typed << QStringLiteral("MAL%1").arg(attempt);
-        dialog.passwordEdit()->setText(typed.last());
+        QTest::keyClicks(dialog.passwordEdit(), typed.last());
         QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
-        EXPECT_EQ(dialog.noticeLabel()->text(), QStringLiteral("Usuario o clave incorrectos"));
-        EXPECT_EQ(waits.size(), attempt <= 5 ? 0u : 1u) << attempt;
+        EXPECT_TRUE(dialog.noticeLabel()->text().startsWith(QStringLiteral("Usuario o clave incorrectos"))) << attempt;
     }
-    EXPECT_EQ(waits, std::vector<milliseconds>{milliseconds(1000)});
+    EXPECT_EQ(dialog.noticeLabel()->text(), QStringLiteral("Usuario o clave incorrectos\nDemasiados intentos fallidos: "
+                                                           "espere 1 s para intentarlo de nuevo"));
     EXPECT_TRUE(dialog.isEnabled());
-    EXPECT_TRUE(dialog.isVisible());
 
-    dialog.passwordEdit()->setText(QStringLiteral("caja3"));
+    // Typed during the wait: kept, and Enter waits for its end.
+    QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("caja3"));
     QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
-    EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(1000), milliseconds(2000)}));
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.passwordEdit()->text(), QStringLiteral("CAJA3"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.noticeLabel()->text(), QStringLiteral("Usuario o clave incorrectos\nDemasiados intentos fallidos: "
+                                                           "se comprueba en 1 s"));
+    EXPECT_TRUE(contextGlobals().currentUserCode.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; }, 3000));
     EXPECT_EQ(contextGlobals().currentUserCode, QStringLiteral("CAJERO"));
+    EXPECT_TRUE(waits.empty()) << "the dialog never blocks";
 
-    ASSERT_EQ(logged.size(), 2);
+    ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged.first(),
               QStringLiteral("Inicio de sesión: 5 intentos fallidos seguidos con el usuario CAJERO; el siguiente espera 1 s"));
     for (const QString& line : logged)
         for (const QString& password : typed + QStringList{QStringLiteral("CAJA3")})
             EXPECT_FALSE(line.contains(password, Qt::CaseInsensitive)) << line.toStdString();
+}
+
+// The wait holds no one in the dialog: Cancel and the window's close button end it at once.
+TEST_F(SignInTest, CancelAndCloseWorkDuringTheWait)
+{
+    for (const bool byCloseButton : {false, true}) {
+        SCOPED_TRACE(byCloseButton ? "close button" : "Cancel");
+        SignInDialog dialog(attempts, QStringLiteral("VEND01"));
+        dialog.show();
+        for (int attempt = 1; attempt <= 6; ++attempt) {
+            QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("MAL"));
+            QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
+        }
+        ASSERT_TRUE(dialog.noticeLabel()->text().contains(QStringLiteral("se comprueba en"))) << dialog.noticeLabel()->text().toStdString();
+        if (byCloseButton)
+            dialog.close();
+        else
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
 }

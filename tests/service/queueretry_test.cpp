@@ -131,8 +131,9 @@ TEST_F(QueueRetryTest, AFailedRowGoesBackToPendingOnlyWhenAuthorized) {
         if (c.outcome == RetryOutcome::Kind::Done) {
             expected[expected.find('|') - 1] = 'A';
             EXPECT_TRUE(outcome.complete);
-            EXPECT_EQ(outcome.report, (QStringList{QStringLiteral("Fila 1 (E 00000101, 2026-12-01 10:00:00): de C a A"),
-                                                   QStringLiteral("1 fila vuelve a la cola (A)")}));
+            EXPECT_EQ(outcome.report,
+                      (QStringList{QStringLiteral("Fila 1 (E - Pedido 00000101, del 01/12/2026 10:00:00): de Fallido a Pendiente."),
+                                   QStringLiteral("El servicio la envía de nuevo cuando le llegue su turno.")}));
         }
         EXPECT_EQ(table(), expected);
     }
@@ -153,9 +154,11 @@ TEST_F(QueueRetryTest, ASentRowGoesAgainOnlyAfterTheQuestion) {
     EXPECT_EQ(outcome.kind, RetryOutcome::Kind::Done);
     EXPECT_EQ(asker->asked, 1);
     EXPECT_EQ(statuses(), "CAA-");
-    EXPECT_EQ(outcome.report.first(), QStringLiteral("Fila 2 (LP 01_3, 2026-12-01 10:05:00): de B a A"));
+    EXPECT_EQ(outcome.report.first(),
+              QStringLiteral("Fila 2 (LP - Lista de precios 01_3, del 01/12/2026 10:05:00): de Enviado a Pendiente."));
     ASSERT_EQ(questions->shown.size(), 2u);
-    EXPECT_EQ(questions->shown[0], QStringLiteral("La fila 2 (LP 01_3) ya fue enviada.\r¿Enviarla de nuevo?"));
+    EXPECT_EQ(questions->shown[0], QStringLiteral("La fila 2 (LP - Lista de precios 01_3, del 01/12/2026 10:05:00) ya fue "
+                                                  "enviada.\r¿Enviarla de nuevo?"));
 }
 
 // The row was sent by the service between the look and the retry: the batch's own reading
@@ -167,6 +170,12 @@ TEST_F(QueueRetryTest, ARowThatChangedMeanwhileIsReportedAsItIs) {
     EXPECT_EQ(outcome.kind, RetryOutcome::Kind::Done);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(statuses(), "BBA-");
-    EXPECT_TRUE(outcome.report.first().endsWith(QStringLiteral("no vuelve a la cola: ya fue enviada (B); --include-sent la envía de nuevo")))
-        << outcome.report.first().toStdString();
+    EXPECT_EQ(outcome.report, QStringList{QStringLiteral("Fila 1 (E - Pedido 00000101, del 01/12/2026 10:00:00): ahora está "
+                                                         "Enviado y no vuelve a la cola.")});
+
+    // Gone altogether: said so, nothing else.
+    db.execute("DELETE FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=1");
+    const RetryOutcome gone = retryQueueRow(admin, seen);
+    EXPECT_FALSE(gone.complete);
+    EXPECT_EQ(gone.report, QStringList{QStringLiteral("La fila 1 ya no está en la cola: nada cambió.")});
 }

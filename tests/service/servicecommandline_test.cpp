@@ -47,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"DashInstall", {"-install"}, Action::Install, false, false, false, "", ""},
                     CommandCase{"BareInstall", {"Install", "silent"}, Action::Install, false, false, true, "", ""},
                     CommandCase{"Uninstall", {"--uninstall"}, Action::Uninstall, false, false, false, "", ""},
-                    CommandCase{"SlashUninstall", {"/UNINSTALL", "-SILENT", "--base", "/srv/b"}, Action::Uninstall, false, false, true, "/srv/b", ""}),
+                    CommandCase{"SlashUninstall", {"/UNINSTALL", "-SILENT", "--base", "/srv/b"}, Action::Uninstall, false, false, true, "/srv/b", ""},
+                    CommandCase{"Help", {"--help"}, Action::Help, false, false, false, "", ""},
+                    // Asked for beside anything else, even a mistake: the usage is what is wanted.
+                    CommandCase{"HelpAfterACommand", {"status", "--from", "x", "-h"}, Action::Help, false, false, false, "", ""},
+                    CommandCase{"WindowsHelp", {"/?"}, Action::Help, false, false, false, "", ""}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 struct MistakeCase {

@@ -301,6 +301,20 @@ TEST_F(ServiceProgram, CredentialsReplaceThePasswordsOfAFileOthersCanRead) {
     }
 }
 
+// The usage on standard output and a status that says nothing went wrong, with nothing started.
+TEST(ServiceProgramHelp, PrintsTheUsage) {
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        QProcess process;
+        process.start(kProgram, {QString::fromLatin1(option)});
+        ASSERT_TRUE(process.waitForFinished(kDeadlineMs));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.readAllStandardError(), QByteArray());
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith("Uso: "));
+    }
+}
+
 struct InstallCase {
     const char* name;
     QStringList install;

@@ -57,9 +57,11 @@ protected:
 
     test::ScopedRecordingPresenter messages;
     QString authorizer;
+    QStringList logged;
 
 private:
-    std::shared_ptr<DialogAuthorizationAsker> asker_ = std::make_shared<DialogAuthorizationAsker>();
+    std::shared_ptr<DialogAuthorizationAsker> asker_ =
+        std::make_shared<DialogAuthorizationAsker>([this](const QString& line) { logged << line; });
     std::shared_ptr<AuthorizationAsker> previous_;
 };
 
@@ -115,6 +117,38 @@ TEST_F(AuthorizationDialogTest, AGrantedLevelAuthorizesAndTheNextQuestionStartsC
         QTest::mouseClick(d.closeButton(), Qt::LeftButton);
     }});
     EXPECT_FALSE(Authorize(901, 24, authorizer));
+}
+
+// Guessing a supervisor's password costs what it costs at the sign-in: from the fifth failure on
+// each attempt waits, counted down in the dialog, and the administrator's log hears of it. The
+// right password, typed during the wait, authorizes when it ends.
+TEST_F(AuthorizationDialogTest, WrongPasswordsEarnTheSignInsWaitAndLogLine)
+{
+    QStringList notices;
+    bool waitedForTheEnd = false;
+    whenShown({[&](AuthorizationDialog& d) {
+        QTest::keyClicks(d.userCodeEdit(), QStringLiteral("admin"));
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            QTest::keyClicks(d.passwordEdit(), QStringLiteral("NOESESA"));
+            QTest::keyClick(d.passwordEdit(), Qt::Key_Return);
+            notices << d.noticeLabel()->text();
+        }
+        QTest::keyClicks(d.passwordEdit(), QStringLiteral("admin1"));
+        QTest::mouseClick(d.acceptButton(), Qt::LeftButton);
+        notices << d.noticeLabel()->text();
+        waitedForTheEnd = d.isVisible();
+    }});
+    EXPECT_TRUE(Authorize(AuthorizationModule::Supervisor, 0, authorizer));
+    EXPECT_TRUE(waitedForTheEnd);
+    EXPECT_EQ(authorizer, QStringLiteral("ADMIN"));
+    ASSERT_EQ(notices.size(), 6);
+    EXPECT_EQ(notices[3], QStringLiteral("Código o clave de acceso incorrectos."));
+    EXPECT_EQ(notices[4], QStringLiteral("Código o clave de acceso incorrectos.\nDemasiados intentos fallidos: espere 1 s "
+                                         "para intentarlo de nuevo"));
+    EXPECT_EQ(notices[5], QStringLiteral("Código o clave de acceso incorrectos.\nDemasiados intentos fallidos: se comprueba "
+                                         "en 1 s"));
+    EXPECT_EQ(logged, QStringList{QStringLiteral("Autorización: 5 intentos fallidos seguidos con el usuario ADMIN; el "
+                                                 "siguiente espera 1 s")});
 }
 
 TEST_F(AuthorizationDialogTest, EmptyFieldsAreNotSentAndTheBoxesTakeUpperCaseUpToFifteen)
