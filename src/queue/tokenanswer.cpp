@@ -29,14 +29,19 @@ bool isTokenText(const QString& token) {
     return true;
 }
 
+// Far beyond any endpoint's (an hour is usual), and short enough for the clock to count from
+// any moment: a longer claim is read as this.
+constexpr qint64 kLongestLifetime = 366 * 24 * 3600;
+
 // Seconds the token lasts; -1 when the answer does not say. Some endpoints send it as text.
 qint64 expiresIn(const QJsonValue& value, const QString& url) {
     if (value.isUndefined() || value.isNull()) return -1;
-    bool ok = value.isDouble() && value.toDouble() >= 0 && value.toDouble() == std::floor(value.toDouble());
-    qint64 seconds = ok ? static_cast<qint64>(value.toDouble()) : 0;
+    const double number = value.toDouble();
+    bool ok = value.isDouble() && number >= 0 && number == std::floor(number);
+    qint64 seconds = ok ? static_cast<qint64>(std::min(number, double(kLongestLifetime))) : 0;
     if (value.isString()) seconds = value.toString().toLongLong(&ok);
     if (!ok || seconds < 0) throw malformed(url, QStringLiteral("expires_in no es un número de segundos"));
-    return seconds;
+    return std::min(seconds, kLongestLifetime);
 }
 
 }  // namespace
