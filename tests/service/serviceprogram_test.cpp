@@ -161,6 +161,9 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
     EXPECT_EQ(logBytes(), "Empezo\r\nFinalizo\r\n");
     EXPECT_NE(database_.scalar("SELECT ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0)"), "0");
     EXPECT_NE(database_.scalar("SELECT ISNULL(OBJECT_ID('DOCUMENTOSEMAIL_ERRORES'),0)"), "0");
+    EXPECT_EQ(database_.scalar("SELECT name FROM sys.indexes WHERE object_id=OBJECT_ID('DOCUMENTOSEMAIL') AND "
+                               "index_id>1"),
+              "IX_DOCUMENTOSEMAIL_ESTATUS");
     EXPECT_EQ(database_.scalar("SELECT FMTNME FROM SSFMTS WHERE FMTNRO=999"), "ListaDePrecios_vendedores");
 
     // A second run on the same database keeps the queue's rows and the format row as they are.
@@ -177,6 +180,10 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
 }
 
 TEST_F(ServiceProgram, ADrainEndsByItselfOnceNothingIsPending) {
+    const QString missingIndex = QStringLiteral(
+        "Aviso: DOCUMENTOSEMAIL no tiene un índice por ESTATUS: cada búsqueda de filas pendientes recorre toda la "
+        "tabla, y cuanto más historial guarda, más ocupa al servidor. Créelo una vez, fuera de horas de trabajo, con: "
+        "tresvia-service add-index");
     writeSettings(settings());
     // Orders that were never saved: each pass deletes one number's rows without any mail, so
     // the queue empties without a mail server.
@@ -188,7 +195,10 @@ TEST_F(ServiceProgram, ADrainEndsByItselfOnceNothingIsPending) {
                       "('E','NO-1','A'),('E','NO-2','A'),('E','77','B')");
     start({}, {}, {"--drain"});
     EXPECT_EQ(exitCode(), 0);
-    EXPECT_EQ(logLines(), QStringList({"Empezo", "NumeroD: NO-1", "NumeroD: NO-2", "Finalizo"}));
+    // A queue from before the index: the start says what it costs and leaves the table alone.
+    EXPECT_EQ(logLines(), QStringList({missingIndex, "Empezo", "NumeroD: NO-1", "NumeroD: NO-2", "Finalizo"}));
+    EXPECT_TRUE(standardError().contains(missingIndex)) << qPrintable(standardError());
+    EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM sys.indexes WHERE object_id=OBJECT_ID('DOCUMENTOSEMAIL')"), "1");
     EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"), "1");
 }
 
