@@ -4,6 +4,7 @@
 #include "support/qstringprinting.h"
 #include "support/testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,7 +14,9 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace tresvia;
 using tresvia::test::NotifySocket;
@@ -200,6 +203,32 @@ TEST_F(ServiceProgram, ADrainEndsByItselfOnceNothingIsPending) {
     EXPECT_TRUE(standardError().contains(missingIndex)) << qPrintable(standardError());
     EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM sys.indexes WHERE object_id=OBJECT_ID('DOCUMENTOSEMAIL')"), "1");
     EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"), "1");
+}
+
+// Services started together on a database without the queue: one makes each table and the
+// index, the others find them made, and all of them start.
+TEST_F(ServiceProgram, ServicesStartedTogetherAllStartOnADatabaseWithoutTheQueue) {
+    std::vector<std::unique_ptr<QProcess>> services;
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = base_.filePath(QStringLiteral("servicio%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(QDir(folder).filePath("CONTROL.INI"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings());
+        file.close();
+        services.push_back(std::make_unique<QProcess>());
+        services.back()->setStandardErrorFile(QDir(folder).filePath("stderr.txt"));
+    }
+    for (int i = 0; i < 3; ++i)
+        services[i]->start(kProgram, {"--base", base_.filePath(QStringLiteral("servicio%1").arg(i)), "--console", "--drain"});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(services[i]->waitForFinished(kDeadlineMs));
+        EXPECT_EQ(services[i]->exitCode(), 0);
+        const QString folder = base_.filePath(QStringLiteral("servicio%1").arg(i));
+        EXPECT_EQ(fromWindows1252(readFile(QDir(folder).filePath("HISTORIAL.TXT"))), "Empezo\r\nFinalizo\r\n");
+    }
+    EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM sys.indexes WHERE object_id=OBJECT_ID('DOCUMENTOSEMAIL')"), "2");
 }
 
 TEST_F(ServiceProgramOnStandin, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {
