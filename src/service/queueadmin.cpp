@@ -129,8 +129,11 @@ QStringList queueStatusStatements() {
             FailureReasons::latestStatement(), queueIndexCountStatement()};
 }
 
+// Newest first, as the desk's window lists them: the clustered key read backwards, or the index
+// led by ESTATUS for one status, however long the history.
 QString queueListStatement(const QueueFilter& filter) {
-    return withDateFormat(filter, orderedRows(SqlSelect(kTable, kRowColumns, queueFilterCondition(filter))));
+    return withDateFormat(filter, SqlSelect(kTable, kRowColumns, queueFilterCondition(filter)) +
+                                      QStringLiteral(" ORDER BY CORRELATIVO DESC"));
 }
 
 QString requeueStatement(const RequeueRequest& request) {

@@ -154,14 +154,15 @@ TEST_F(QueueAdminTest, ListFindsTheRowsOfEveryFilter) {
         QList<int> rows;
     };
     const Case cases[] = {
-        {"everything", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"failed", {"C", "", {}, {}}, {1, 2, 3, 4, 5, 7}},
-        {"orders", {"", "E", {}, {}}, {1, 2, 5, 6, 8, 10}},
+        // Newest first, as the desk's window shows them.
+        {"everything", {}, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"failed", {"C", "", {}, {}}, {7, 5, 4, 3, 2, 1}},
+        {"orders", {"", "E", {}, {}}, {10, 8, 6, 5, 2, 1}},
         // The period's first and last instants are in it; rows without FECHA in none.
-        {"period", {"", "", kFirst, kLast}, {2, 3, 4, 6, 10}},
-        {"failed in the period", {"C", "", kFirst, kLast}, {2, 3, 4}},
+        {"period", {"", "", kFirst, kLast}, {10, 6, 4, 3, 2}},
+        {"failed in the period", {"C", "", kFirst, kLast}, {4, 3, 2}},
         {"up to a day", {"", "", {}, QDate(2026, 11, 30)}, {1}},
-        {"from a day", {"", "", QDate(2026, 12, 4), {}}, {5, 8, 9}},
+        {"from a day", {"", "", QDate(2026, 12, 4), {}}, {9, 8, 5}},
         {"pending price lists", {"A", "LP", {}, {}}, {9}},
         {"a quote stays in its literal", {"", "E'", {}, {}}, {}},
     };
@@ -177,11 +178,11 @@ TEST_F(QueueAdminTest, ListFindsTheRowsOfEveryFilter) {
               "-- Sentencia ejecutada:\n"
               "SET DATEFORMAT YMD\n"
               "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS FROM DOCUMENTOSEMAIL WITH (NOLOCK) WHERE (ESTATUS='C') "
-              "And (FECHA>='2026-12-01') And (FECHA<='2026-12-03 23:59:59.998') ORDER BY CORRELATIVO\n"
+              "And (FECHA>='2026-12-01') And (FECHA<='2026-12-03 23:59:59.998') ORDER BY CORRELATIVO DESC\n"
               "Fila  Fecha                Tipo  Número    Estado\n"
-              "   2  2026-12-01 00:00:00  E     00000101  C fallida\n"
-              "   3  2026-12-02 11:00:00  LP    01_3      C fallida\n"
               "   4  2026-12-03 23:59:59  AV    01        C fallida\n"
+              "   3  2026-12-02 11:00:00  LP    01_3      C fallida\n"
+              "   2  2026-12-01 00:00:00  E     00000101  C fallida\n"
               "3 filas\n");
     // A number with a line break still takes one line.
     db.execute("UPDATE DOCUMENTOSEMAIL SET NUMEROD='01'+CHAR(10)+'2', ESTATUS='X' WHERE CORRELATIVO=7");
@@ -295,7 +296,7 @@ TEST_F(QueueAdminTest, FailureReasonsShowInStatusAndListAndGoWithARequeue) {
     list.filter = {"C", "", kFirst, kLast};
     EXPECT_FALSE(run(list).out.contains("Motivos"));
     list.verbose = true;
-    EXPECT_TRUE(run(list).out.endsWith("   4  2026-12-03 23:59:59  AV    01        C fallida\n"
+    EXPECT_TRUE(run(list).out.endsWith("   2  2026-12-01 00:00:00  E     00000101  C fallida\n"
                                        "Motivos:\n"
                                        "  fila 2, 2026-12-13 10:04:00: Error al enviar pedido N: 00000101: Login denied\n"
                                        "  fila 3, 2026-12-13 10:05:00: Error al enviar pedido N: 01_3: Login denied\n"
