@@ -4,6 +4,7 @@
 #include "data/sqlliterals.h"
 #include "platform/error.h"
 #include "queue/failurereasons.h"
+#include "service/queuetables.h"
 
 #include <algorithm>
 
@@ -125,11 +126,14 @@ QStringList queueStatusStatements() {
             // The age by the server's clock, the one the producers stamp FECHA with.
             orderedRows(SqlSelect(kTable, QStringLiteral("TOP 1 ") + kRowColumns + QStringLiteral(",GETDATE() AS AHORA"),
                                   QStringLiteral("ESTATUS='A'"))),
-            FailureReasons::latestStatement()};
+            FailureReasons::latestStatement(), queueIndexCountStatement()};
 }
 
+// Newest first, as the desk's window lists them: the clustered key read backwards, or the index
+// led by ESTATUS for one status, however long the history.
 QString queueListStatement(const QueueFilter& filter) {
-    return withDateFormat(filter, orderedRows(SqlSelect(kTable, kRowColumns, queueFilterCondition(filter))));
+    return withDateFormat(filter, SqlSelect(kTable, kRowColumns, queueFilterCondition(filter)) +
+                                      QStringLiteral(" ORDER BY CORRELATIVO DESC"));
 }
 
 QString requeueStatement(const RequeueRequest& request) {
@@ -173,6 +177,7 @@ QueueStatus QueueAdmin::status() {
     }
     query_.close();
     status.latestFailure = FailureReasons(query_).latest();
+    status.statusIndex = QueueTables(query_).hasStatusIndex();
     return status;
 }
 
