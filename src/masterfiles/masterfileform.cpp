@@ -21,6 +21,7 @@
 #include "ui/dateedit.h"
 #include "ui/wrappingtabs.h"
 #include "ui/focusframes.h"
+#include "ui/focusorder.h"
 #include "ui/storedtext.h"
 #include "ui/uppercaseedit.h"
 #include "ui/waitcursor.h"
@@ -74,6 +75,19 @@ QString quoted(const QString& text)
 bool movesBetweenControls(const QFocusEvent* event)
 {
     return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+// Code, description, the pages' fields as they read, then the buttons: Tab reaches "Actualizar"
+// only after every field.
+void OrderFocus(QWidget* code, QWidget* description, QTabWidget* pages, const std::vector<QWidget*>& buttons)
+{
+    std::vector<QWidget*> order{code, description};
+    for (int page = 0; page < pages->count(); ++page) {
+        const std::vector<QWidget*> fields = TabStopsInReadingOrder(pages->widget(page));
+        order.insert(order.end(), fields.begin(), fields.end());
+    }
+    order.insert(order.end(), buttons.begin(), buttons.end());
+    ChainTabOrder(order);
 }
 
 QToolButton* flatButton(QWidget* parent, const QString& caption, QStyle::StandardPixmap glyph, const QString& hint = {})
@@ -222,7 +236,9 @@ void TfmArchiv::buildControls()
     lbCodigo->setBuddy(Edit1);
     lbDescr->setBuddy(Edit2);
 
-    PageD = new WrappingTabWidget(pnData);
+    auto* pages = new WrappingTabWidget(pnData);
+    pages->takePageKeysForWindow();
+    PageD = pages;
     PageD->setGeometry(2, 58, dataWidth - 6, 278);
     PageD->setFocusPolicy(Qt::NoFocus);
     TabSheet1 = new QWidget;
@@ -748,6 +764,7 @@ void TfmArchiv::SetEditing(bool on)
         return;
     }
     Edit1->setEnabled(Inserting);
+    OrderFocus(Edit1, Edit2, PageD, {OkBtn, OutBtn});
     if (Inserting)
         Edit1->setFocus();
     else
@@ -1120,7 +1137,10 @@ bool TfmArchiv::edKeyDown(QWidget* control, QKeyEvent* key)
         if (!ExitDone)
             processExit(control);
         ExitDone = true;
-        focusNextPrevChild(key->key() != Qt::Key_Up && key->key() != Qt::Key_Backtab);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            focusNextPrevChild(key->key() == Qt::Key_Tab);
+        else
+            FocusNextField(control, key->key() != Qt::Key_Up);
         return true;
     default: return false;
     }
@@ -1209,7 +1229,11 @@ void TfmArchiv::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return;  // no default button: Enter moves between fields
+        // No default button: Enter moves between fields, and presses only a button the person
+        // went to with Tab.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled())
+            button->click();
+        return;
     default: QDialog::keyPressEvent(event);
     }
 }
