@@ -5,7 +5,10 @@
 // owns what does not depend on the table: the list and its paging, the field-permission rules,
 // the keys, and the hooks (virtual operations) through which a concrete form loads, checks and
 // saves its columns. The record's editing (its states, the code check, the statements of a save
-// or a delete) is a MasterRecordEditor's; the form shows it and hands it the file's steps.
+// or a delete, the cycle of its detail rows) is a MasterRecordEditor's; the form shows it and
+// hands it the file's steps. The class is written in four units: the form with its commands and
+// keys (masterfileform), the list side (masterfilelist), the record side (masterfileview) and
+// the detail rows' buttons (masterfiledetail).
 //
 // Every command has one action, which buttons, keys and double clicks all run, and one guard,
 // commandAllowed: a key never does what its button may not.
@@ -86,8 +89,8 @@ public:
     bool ViewOnly = false;
     bool& Inserting = record_.inserting;
     bool& Editing = record_.editing;
-    bool DetailEditing = false;
-    bool DetailAdding = false;
+    bool& DetailEditing = record_.detailRows.editing;
+    bool& DetailAdding = record_.detailRows.adding;
     int DeleteParameter = 0;
     bool DeleteAllowed = true;
     // Parameter of module 901 that authorizes a new record; 0 means none is asked.
@@ -274,6 +277,9 @@ private:
     void writeDetailRow();
     void detailRowWritten();
     void buildControls();
+    void buildListPane();
+    void buildRecordView();
+    void buildDetailButtons();
     void FormShow();
     void FormClose();
     void processExit(QWidget* control);
@@ -311,5 +317,19 @@ private:
     QString saveWhere_;              // of the record's statement being built
     bool detailRowPending_ = false;  // a save writes the detail row being edited
 };
+
+template <typename Work>
+void TfmArchiv::detached(Work&& work)
+{
+    const bool was = listChangeAttached_;
+    listChangeAttached_ = false;
+    try {
+        work();
+    } catch (...) {
+        listChangeAttached_ = was;
+        throw;
+    }
+    listChangeAttached_ = was;
+}
 
 }  // namespace tresvia

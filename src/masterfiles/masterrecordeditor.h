@@ -13,6 +13,7 @@
 #pragma once
 
 #include "masterfiles/additionalfields.h"
+#include "masterfiles/detailrowcycle.h"
 
 #include <QMap>
 #include <QString>
@@ -61,6 +62,8 @@ public:
     QString currentCode;
     bool inserting = false;
     bool editing = false;
+    // The editing of the record's detail rows.
+    DetailRowCycle detailRows;
 
     // A new record with no code yet.
     void startNew();

@@ -19,7 +19,7 @@ const QString kCode = QStringLiteral("CodAlte");
 }  // namespace
 
 ProductBarCodesPage::ProductBarCodesPage(TfmArchiv& form)
-    : RowPage(form, 10, QStringLiteral("Codigos de barra"), {{kCode, QStringLiteral("Códigos de barra"), 414, ColumnKind::Text}}, kCode)
+    : RowPage(form, 10, QStringLiteral("Codigos de &barra"), {{kCode, QStringLiteral("Códigos de barra"), 414, ColumnKind::Text}}, kCode)
 {
     edCode = codeBox(CodeTag, 15, QStringLiteral("Código"));
 }

@@ -10,6 +10,7 @@
 #include "masterfiles/fieldrows.h"
 #include "masterfiles/masterfileform.h"
 #include "masterfiles/numberentry.h"
+#include "masterfiles/productpricerules.h"
 #include "masterfiles/productpricing.h"
 #include "ui/codeedits.h"
 #include "ui/dateedit.h"
@@ -25,11 +26,6 @@ namespace tresvia {
 namespace {
 
 const QString kProduct = QStringLiteral("CodProd");
-
-QString four(double value)
-{
-    return QString::number(value, 'f', 4);
-}
 
 }  // namespace
 
@@ -92,11 +88,11 @@ void ProductImportPage::ComputeCosts()
 {
     const auto amount = [](QLineEdit* box) { return ReadNumber(box->text()); };
     const double costAndFreight = amount(edCost[0]) + amount(edCost[1]) + amount(edCost[2]);
-    edCost[3]->setText(four(costAndFreight));
+    edCost[3]->setText(CostText(costAndFreight));
     double final = costAndFreight;
     for (int i = 4; i < 10; ++i)
         final += amount(edCost[i]);
-    edFinal->setText(four(final));
+    edFinal->setText(CostText(final));
     edNational->setText(FormatAmount(final * amount(edFactor)));
     form_.ObligChange();
 }
@@ -120,15 +116,15 @@ void ProductImportPage::clear()
     edDocument->clear();
     edDate->setDate(contextGlobals().workingDate);
     for (QLineEdit* amount : edCost)
-        amount->setText(four(0));
+        amount->setText(CostText(0));
     for (int i = 0; i < 3; ++i) {
-        edPrice[i]->setText(four(0));
+        edPrice[i]->setText(CostText(0));
         edMargin[i]->setText(FormatAmount(0));
     }
     edFactor->setText(QStringLiteral("0"));
-    edFinal->setText(four(0));
+    edFinal->setText(CostText(0));
     edNational->setText(FormatAmount(0));
-    lbAverageCost->setText(four(0));
+    lbAverageCost->setText(CostText(0));
 }
 
 void ProductImportPage::show(const Query& row)
@@ -137,12 +133,12 @@ void ProductImportPage::show(const Query& row)
     ShowCodeDescription(QStringLiteral("SAPROV"), edSupplier->text(), QStringLiteral("CodProv"), lbSupplier);
     edFactor->setText(FormatCompact(FieldNumber(row, QStringLiteral("Factor"))));
     for (int i = 0; i < 10; ++i)
-        edCost[i]->setText(four(FieldNumber(row, QStringLiteral("Costo%1").arg(i + 1))));
+        edCost[i]->setText(CostText(FieldNumber(row, QStringLiteral("Costo%1").arg(i + 1))));
     for (int i = 0; i < 3; ++i)
-        edPrice[i]->setText(four(FieldNumber(row, QStringLiteral("Precio%1").arg(i + 1))));
+        edPrice[i]->setText(CostText(FieldNumber(row, QStringLiteral("Precio%1").arg(i + 1))));
     edDocument->setText(FieldText(row, QStringLiteral("NumeroD")));
     edDate->setDate(FieldDate(row, QStringLiteral("FechaE")));
-    lbAverageCost->setText(four(FieldNumber(row, QStringLiteral("CostPro"))));
+    lbAverageCost->setText(CostText(FieldNumber(row, QStringLiteral("CostPro"))));
     ComputeCosts();
     showMargins();
 }
@@ -230,17 +226,21 @@ void ProductImportPage::leave(QWidget* box)
     }
     if (edit == edFactor || std::find(edCost.begin(), edCost.end(), edit) != edCost.end()) {
         const double value = ReadNumber(WithImpliedDecimals(edit->text(), TypedLength(edit)));
-        edit->setText(edit == edFactor ? FormatCompact(value) : four(value));
+        edit->setText(edit == edFactor ? FormatCompact(value) : CostText(value));
         ComputeCosts();
         showMargins();
         return;
     }
+    // A price or margin passed through keeps the price typed: the margin shown is rounded, and
+    // the price reckoned back from it would not be the one typed.
+    if (edit->text().trimmed() == form_.EnterText)
+        return;
     for (int i = 0; i < 3; ++i) {
         if (edit == edPrice[i]) {
-            edit->setText(four(ReadNumber(edit->text())));
+            edit->setText(CostText(ReadNumber(edit->text())));
             edMargin[i]->setText(FormatAmount(MarginFromPrice(ReadNumber(edFinal->text()), ReadNumber(edit->text()))));
         } else if (edit == edMargin[i]) {
-            edPrice[i]->setText(four(PriceFromMargin(ReadNumber(edFinal->text()), ReadNumber(edit->text()))));
+            edPrice[i]->setText(CostText(PriceFromMargin(ReadNumber(edFinal->text()), ReadNumber(edit->text()))));
             edit->setText(FormatAmount(ReadNumber(edit->text())));
         }
     }

@@ -13,12 +13,15 @@
 #include "masterfiles/productpricing.h"
 
 #include <QLineEdit>
+#include <QLocale>
+#include <algorithm>
 
 namespace tresvia {
 
 QString CostText(double cost)
 {
-    return cost < 0 ? QStringLiteral("0.00") : QString::number(cost, 'f', 4);
+    // In the locale's marks, as the prices beside it are.
+    return QLocale().toString(std::max(cost, 0.0), 'f', 4);
 }
 
 QString PriceText(double price)
@@ -67,8 +70,10 @@ void ProductPriceRules::ShowPricesWithTaxes()
     }
 }
 
-bool ProductPriceRules::enter(QLineEdit* box, double& enterNumber) const
+bool ProductPriceRules::enter(QLineEdit* box, double& enterNumber)
 {
+    // Taken before a starting value is proposed, so that a proposal left as it is still counts.
+    enteredText_ = box->text();
     const int price = indexIn(boxes_.prices, box);
     if (price >= 0 && price < 3) {
         // A price below the average cost starts from the cost; an empty one from the first price
@@ -95,6 +100,9 @@ bool ProductPriceRules::enter(QLineEdit* box, double& enterNumber) const
 
 bool ProductPriceRules::leave(QLineEdit* box, double enterNumber)
 {
+    const bool derived = indexIn(boxes_.prices, box) >= 0 || indexIn(boxes_.margins, box) >= 0 || indexIn(boxes_.withTaxes, box) >= 0;
+    if (derived && box->text() == enteredText_)
+        return true;
     if (const int price = indexIn(boxes_.prices, box); price >= 0) {
         priceExit(price, false);
     } else if (const int margin = indexIn(boxes_.margins, box); margin >= 0) {

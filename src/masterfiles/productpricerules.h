@@ -12,7 +12,8 @@ class QLineEdit;
 
 namespace tresvia {
 
-// A cost as the costs page shows it: four decimals; a negative cost shows as nothing to pay.
+// A cost as the costs and import pages show it: four decimals, in the marks of the prices; a
+// negative cost shows as nothing to pay.
 QString CostText(double cost);
 // A price as the record shows it, with the company's decimals for quantities.
 QString PriceText(double price);
@@ -35,10 +36,13 @@ public:
     void MarginsFromPrices();
     void ShowPricesWithTaxes();
 
-    // Entering one of the pricing's boxes: remembers its number in `enterNumber` and proposes a
-    // starting value. False for a box that is not the pricing's.
-    bool enter(QLineEdit* box, double& enterNumber) const;
-    // Leaving one of them, with the number it had when entered. False for another box.
+    // Entering one of the pricing's boxes: remembers its number in `enterNumber` and its text, and
+    // proposes a starting value. False for a box that is not the pricing's.
+    bool enter(QLineEdit* box, double& enterNumber);
+    // Leaving one of them, with the number it had when entered. A price, margin or price with
+    // taxes left with the text it was entered with changes nothing: each is rounded for showing,
+    // and reckoning one from the other's rounded text would move the price a person typed.
+    // False for another box.
     bool leave(QLineEdit* box, double enterNumber);
 
 private:
@@ -51,6 +55,7 @@ private:
 
     Boxes boxes_;
     std::function<QString()> productCode_;
+    QString enteredText_;
 };
 
 }  // namespace tresvia

@@ -81,7 +81,7 @@ void TfmProductos::buildMainPage()
 void TfmProductos::buildCostsPage()
 {
     pageCosts = new QWidget;
-    PageD->addTab(pageCosts, QStringLiteral("Costos y Precios"));
+    PageD->addTab(pageCosts, QStringLiteral("&Costos y Precios"));
     FieldRows rows(this, pageCosts);
     lbCostAct = rows.label(QStringLiteral("Costo actual"));
     edCostAct = rows.numberEdit(ProductTag::CostAct, 15, 110);
@@ -109,7 +109,7 @@ void TfmProductos::buildCostsPage()
 void TfmProductos::buildUnitsPage()
 {
     pageUnits = new QWidget;
-    PageD->addTab(pageUnits, QStringLiteral("Unidades"));
+    PageD->addTab(pageUnits, QStringLiteral("Unid&ades"));
     FieldRows rows(this, pageUnits);
     lbCantEmpaq = rows.label(QStringLiteral("Cant. empaque"));
     edCantEmpaq = rows.numberEdit(ProductTag::CantEmpaq, 12, 90);

@@ -92,7 +92,7 @@ TfmProductos::TfmProductos(const QString& code, bool viewOnly, QWidget* parent) 
     PageD->addTab(pageImage, QStringLiteral("&Imagen "));
     buildClassPage();
     pageSundecop = new QWidget;
-    PageD->addTab(pageSundecop, QStringLiteral("Sundecop"));
+    PageD->addTab(pageSundecop, QStringLiteral("Sundeco&p"));
     sundecop = std::make_unique<SundecopPage>(*this, pageSundecop);
     BtnImportar = new QPushButton(QStringLiteral("Importar"), pnData);
     BtnImportar->setGeometry(OkBtn->x() - 94, OkBtn->y(), 88, OkBtn->height());
@@ -741,9 +741,9 @@ void TfmProductos::acceptImportCosting(const ImportCosting& costing)
 void TfmProductos::composeCompositeCosts(bool fillPrices)
 {
     const CompositeTotals totals = ProductPartsPage::Sum(CurrentCode);
-    edCostAct->setText(QString::number(totals.costs[0], 'f', 4));
-    edCostPro->setText(QString::number(totals.costs[1], 'f', 4));
-    edCostAnt->setText(QString::number(totals.costs[2], 'f', 4));
+    edCostAct->setText(CostText(totals.costs[0]));
+    edCostPro->setText(CostText(totals.costs[1]));
+    edCostAnt->setText(CostText(totals.costs[2]));
     if (fillPrices)
         for (int i = 0; i < 3; ++i)
             edPrecio[i]->setText(PriceText(totals.prices[i]));

@@ -180,7 +180,7 @@ void TfmProveedores::buildFinancialPage()
 void TfmProveedores::buildProductsPage()
 {
     pageProducts = new QWidget;
-    PageD->addTab(pageProducts, QStringLiteral("Productos"));
+    PageD->addTab(pageProducts, QStringLiteral("&Productos"));
     GrdP = new PurchasesGrid([this] { return !Editing; }, pageProducts);
     GrdP->setGeometry(4, 4, PageD->width() - 14, PageD->height() - 36);
 }

@@ -216,7 +216,7 @@ void TfmServicios::buildFirstPage()
 void TfmServicios::buildForeignPage()
 {
     pageForeign = new QWidget;
-    PageD->addTab(pageForeign, QStringLiteral("Moneda extranjera"));
+    PageD->addTab(pageForeign, QStringLiteral("&Moneda extranjera"));
     FieldRows rows(this, pageForeign);
     lbForeignTitle = columnTitle(QStringLiteral("Precio con impuesto "), pageForeign);
     lbForeignTitle->move(240, 8);
@@ -235,7 +235,7 @@ void TfmServicios::buildTaxPages()
 {
     TaxRowPage::Setup setup;
     setup.pageTag = TaxesPage;
-    setup.caption = QStringLiteral("&Impuestos");
+    setup.caption = QStringLiteral("Im&puestos");
     setup.codeTag = TaxCodeTag;
     setup.amountTag = TaxAmountTag;
     setup.columns = {{QStringLiteral("CodTaxs"), QStringLiteral("Impuesto"), 60, ColumnKind::Text},

@@ -1,6 +1,8 @@
 #include "ui/wrappingtabs.h"
 
+#include <QKeySequence>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
@@ -176,6 +178,42 @@ WrappingTabWidget::WrappingTabWidget(QWidget* parent) : QTabWidget(parent)
 WrappingTabBar* WrappingTabWidget::wrappingTabBar() const
 {
     return static_cast<WrappingTabBar*>(tabBar());
+}
+
+void WrappingTabWidget::takePageKeysForWindow()
+{
+    const struct {
+        QKeyCombination key;
+        bool forward;
+    } keys[] = {{Qt::CTRL | Qt::Key_Tab, true},
+                {Qt::CTRL | Qt::Key_PageDown, true},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, false},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, false},
+                {Qt::CTRL | Qt::Key_PageUp, false}};
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(k.key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, forward = k.forward] { openNeighbourPage(forward); });
+    }
+}
+
+void WrappingTabWidget::openNeighbourPage(bool forward)
+{
+    const int pages = count();
+    for (int step = 1; step < pages; ++step) {
+        const int index = (currentIndex() + (forward ? step : pages - step)) % pages;
+        if (!isTabVisible(index) || !isTabEnabled(index))
+            continue;
+        setCurrentIndex(index);
+        // The focus left on the page that closed would sit in a field nobody sees.
+        QWidget* page = widget(index);
+        for (QWidget* next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+            if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) != 0) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        return;
+    }
 }
 
 }  // namespace tresvia

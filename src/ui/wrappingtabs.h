@@ -43,6 +43,14 @@ class WrappingTabWidget : public QTabWidget {
 public:
     explicit WrappingTabWidget(QWidget* parent = nullptr);
     WrappingTabBar* wrappingTabBar() const;
+
+    // Ctrl+Tab and Ctrl+PageDown open the next page, Ctrl+Shift+Tab and Ctrl+PageUp the previous
+    // one, wherever the focus is in the window: a form's fields outside the pages (its code and
+    // description) reach the pages too. One tab widget of a window may take them.
+    void takePageKeysForWindow();
+    // The next (or previous) shown and enabled page, round the end, with the focus on its first
+    // field when it has one.
+    void openNeighbourPage(bool forward);
 };
 
 }  // namespace tresvia

@@ -1,6 +1,7 @@
 #include "masterfiles/sqAprod.h"
 
 #include "context/authorization.h"
+#include "context/erplocale.h"
 #include "context/numberformat.h"
 #include "lookups/instancetree.h"
 #include "lookups/masterfileopener.h"
@@ -13,6 +14,7 @@
 #include "masterfiles/productimportpage.h"
 #include "masterfiles/productlotspage.h"
 #include "masterfiles/productpartspage.h"
+#include "masterfiles/productpricerules.h"
 #include "masterfiles/productstockpage.h"
 #include "masterfiles/productsupplierspage.h"
 #include "masterfiles/rowmark.h"
@@ -20,7 +22,9 @@
 #include "masterfiles/sundecoppage.h"
 #include "masterfiles/taxrowpage.h"
 #include "ui/dateedit.h"
+#include "ui/focusorder.h"
 #include "support/qstringprinting.h"
+#include "support/scopedlocale.h"
 #include "thirdpartyformtest.h"
 
 #include <QApplication>
@@ -73,6 +77,12 @@ protected:
         db.execute("INSERT INTO SAPART (CodProd, CodAlte, Cantidad, EsServ) VALUES ('K001', 'S001', 1, 1)");
     }
 
+    // Keys and clicks reach a window only once it is the active one.
+    static void activate(QWidget& form)
+    {
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
     static void showPage(TfmProductos& form, QWidget* page)
     {
         form.PageD->setCurrentWidget(page);
@@ -334,6 +344,130 @@ TEST_F(ProductsFileTest, EnteringAPriceStartsItFromTheCostAndAPriceWithTaxesGive
     EXPECT_EQ(form->edPrecio[0]->text(), QStringLiteral("10.00"));
     EXPECT_EQ(form->edMargen[0]->text(), FormatAmount(76));
     EXPECT_EQ(form->edConImpuesto[0]->text(), FormatAmount(11.6));
+}
+
+TEST_F(ProductsFileTest, PassingThroughAPricesMarginOrPriceWithTaxesKeepsThePriceTyped)
+{
+    auto form = modify(QStringLiteral("P002"));  // average cost 2.40
+    showPage(*form, form->pageCosts);
+    activate(*form);
+    const auto typeInto = [](QLineEdit* box, const char* text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    // Each price's margin is rounded for showing: reckoned back, 3.33 would be 3.3301.
+    const struct {
+        int index;
+        const char* typed;
+    } cases[] = {{0, "3.33"}, {1, "2.95"}, {2, "3.07"}};
+    for (const auto& c : cases) {
+        QLineEdit* price = form->edPrecio[c.index];
+        typeInto(price, c.typed);
+        QTest::mouseClick(form->edMargen[c.index], Qt::LeftButton);
+        const QString margin = form->edMargen[c.index]->text();
+        const QString withTaxes = form->edConImpuesto[c.index]->text();
+        QTest::keyClick(form->edMargen[c.index], Qt::Key_Return);
+        QTest::mouseClick(form->edConImpuesto[c.index], Qt::LeftButton);
+        QTest::mouseClick(price, Qt::LeftButton);
+        QTest::mouseClick(form->Edit2, Qt::LeftButton);
+        EXPECT_EQ(price->text(), PriceText(ReadNumber(QString::fromLatin1(c.typed)))) << c.typed;
+        EXPECT_EQ(form->edMargen[c.index]->text(), margin) << c.typed;
+        EXPECT_EQ(form->edConImpuesto[c.index]->text(), withTaxes) << c.typed;
+    }
+    // A margin typed still gives its price.
+    typeInto(form->edMargen[0], "50");
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    EXPECT_EQ(form->edPrecio[0]->text(), PriceText(4.8));
+}
+
+TEST_F(ProductsFileTest, EnterWalksTheFieldsWithoutEverPressingAButtonAndTabThenEnterSaves)
+{
+    auto form = modify(QStringLiteral("P002"));
+    activate(*form);
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit2);
+    QTest::keyClick(form->Edit2, Qt::Key_Return);
+    EXPECT_TRUE(form->TabSheet1->isAncestorOf(QApplication::focusWidget())) << "the page's fields follow the description";
+    for (int i = 0; i < 60; ++i) {
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_FALSE(IsCommandButton(field)) << "Enter number " << i << " reached a button";
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    EXPECT_TRUE(form->Editing) << "nothing was saved";
+
+    form->Edit2->setFocus();
+    QWidget* previous = form->Edit2;
+    for (int i = 0; i < 100 && QApplication::focusWidget() != form->OkBtn; ++i) {
+        previous = QApplication::focusWidget();
+        QTest::keyClick(previous, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), form->OkBtn);
+    EXPECT_NE(previous, form->Edit2) << "the page's fields come before the buttons";
+    QTest::keyClick(form->OkBtn, Qt::Key_Return);
+    EXPECT_FALSE(form->Editing) << "Enter on the button reached with Tab saves";
+}
+
+TEST_F(ProductsFileTest, CostsAreShownInTheNumberFormatOfThePrices)
+{
+    test::ScopedLocale spanish(erpLocale());
+    auto form = modify(QStringLiteral("P002"));  // average cost 2.40, first price 3.20
+    showPage(*form, form->pageCosts);
+    activate(*form);
+    EXPECT_EQ(form->edCostPro->text(), QStringLiteral("2,4000"));
+    EXPECT_EQ(form->edPrecio[0]->text(), QStringLiteral("3,20"));
+    QTest::mouseClick(form->edCostAct, Qt::LeftButton);
+    QTest::keyClick(form->edCostAct, Qt::Key_Home);
+    QTest::keyClick(form->edCostAct, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(form->edCostAct, QStringLiteral("1234,5"));
+    QTest::keyClick(form->edCostAct, Qt::Key_Return);
+    EXPECT_EQ(form->edCostAct->text(), QStringLiteral("1.234,5000"));
+}
+
+TEST_F(ProductsFileTest, EveryPageHasAnAltLetterOfItsOwnAndCtrlKeysWalkThePages)
+{
+    auto form = modify(QStringLiteral("P002"));
+    activate(*form);
+    QTabWidget* pages = form->PageD;
+    QString letters;
+    for (int i = 0; i < pages->count(); ++i) {
+        const QString caption = pages->tabText(i);
+        const qsizetype mark = caption.indexOf(QLatin1Char('&'));
+        ASSERT_TRUE(mark >= 0 && mark + 1 < caption.size()) << caption.toStdString();
+        const QChar letter = caption.at(mark + 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << caption.toStdString();
+        letters += letter;
+    }
+
+    QTest::keyClick(form->Edit2, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(pages->currentWidget(), form->pageCosts) << "Alt+C opens \"Costos y Precios\"";
+
+    // From the description, outside the pages, as from a field inside them.
+    pages->setCurrentWidget(form->TabSheet1);
+    form->Edit2->setFocus();
+    // The next page shown: pages this product has no use for are hidden.
+    int next = pages->indexOf(form->pageCosts) + 1;
+    while (!pages->isTabVisible(next))
+        ++next;
+    QWidget* afterCosts = pages->widget(next);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* page;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, form->pageCosts},
+        {Qt::Key_PageDown, Qt::ControlModifier, afterCosts},
+        {Qt::Key_PageUp, Qt::ControlModifier, form->pageCosts},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, form->TabSheet1},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(pages->currentWidget(), step.page) << pages->tabText(pages->currentIndex()).toStdString();
+        // A page of rows has no field to take the focus until a row is edited.
+        if (step.page != afterCosts) {
+            EXPECT_TRUE(step.page->isAncestorOf(QApplication::focusWidget())) << "the focus goes into the page opened";
+        }
+    }
 }
 
 TEST_F(ProductsFileTest, ANewCodeTakenByAServiceOrABarCodeIsRefused)

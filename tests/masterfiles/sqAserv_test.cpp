@@ -94,7 +94,7 @@ TEST_F(ServicesFileTest, ANewServiceNeedsAnInstanceIsSavedAndShownBack)
     form->prices[1]->setText(QStringLiteral("110"));
     form->edExit(form->prices[1]);
     form->ckMon->click();
-    EXPECT_TRUE(tabCaptions(*form).contains(QStringLiteral("Moneda extranjera")));
+    EXPECT_TRUE(tabCaptions(*form).contains(QStringLiteral("&Moneda extranjera")));
     type(*form, form->foreignPrices[0], QStringLiteral("3,5"));
     EXPECT_FALSE(form->OkBtn->isEnabled()) << "no instance assigned yet";
     EXPECT_TRUE(tabCaptions(*form).contains(QStringLiteral("Datos del flete"))) << "the list's instance";
@@ -153,7 +153,7 @@ TEST_F(ServicesFileTest, PricesShowTheirOrdinaryTaxesAdded)
         EXPECT_EQ(form->lbP[0]->text(), FormatAmount(c.price1));
         EXPECT_EQ(form->lbpm[0]->text(), FormatAmount(c.foreign1));
         EXPECT_EQ(form->lbP[0]->isEnabled(), !c.exempt) << "an exempt service greys its prices with taxes";
-        EXPECT_EQ(tabCaptions(*form).contains(QStringLiteral("&Impuestos")), !c.exempt);
+        EXPECT_EQ(tabCaptions(*form).contains(QStringLiteral("Im&puestos")), !c.exempt);
     }
 
     // A price changed is shown with its taxes at once.
@@ -164,7 +164,7 @@ TEST_F(ServicesFileTest, PricesShowTheirOrdinaryTaxesAdded)
     EXPECT_EQ(form->lbP[2]->text(), FormatAmount(116));
     form->ckExento->click();
     EXPECT_EQ(form->lbP[2]->text(), FormatAmount(100));
-    EXPECT_FALSE(tabCaptions(*form).contains(QStringLiteral("&Impuestos")));
+    EXPECT_FALSE(tabCaptions(*form).contains(QStringLiteral("Im&puestos")));
 }
 
 TEST_F(ServicesFileTest, AmountsAreCheckedWhenLeft)
