@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"DashInstall", {"-install"}, Action::Install, false, false, false, "", ""},
                     CommandCase{"BareInstall", {"Install", "silent"}, Action::Install, false, false, true, "", ""},
                     CommandCase{"Uninstall", {"--uninstall"}, Action::Uninstall, false, false, false, "", ""},
-                    CommandCase{"SlashUninstall", {"/UNINSTALL", "-SILENT", "--base", "/srv/b"}, Action::Uninstall, false, false, true, "/srv/b", ""}),
+                    CommandCase{"SlashUninstall", {"/UNINSTALL", "-SILENT", "--base", "/srv/b"}, Action::Uninstall, false, false, true, "/srv/b", ""},
+                    CommandCase{"StoreCredential", {"--store-credential", "CLAVE"}, Action::StoreCredential, false, false, false, "", ""}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 struct MistakeCase {
@@ -99,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                     MistakeCase{"CommandInConsole", {"status", "--console"}},
                     MistakeCase{"DrainOnRequeue", {"requeue", "3", "--drain"}},
                     MistakeCase{"DryRunForTheService", {"--console", "--dry-run"}},
-                    MistakeCase{"RowBeforeCommand", {"12", "requeue"}}),
+                    MistakeCase{"RowBeforeCommand", {"12", "requeue"}},
+                    // The secrets the service reads, and nothing along: the secret itself comes from the input.
+                    MistakeCase{"UnknownCredential", {"--store-credential", "USER"}},
+                    MistakeCase{"CredentialWithoutName", {"--store-credential"}},
+                    MistakeCase{"CredentialAndInstall", {"--install", "--store-credential", "PASS"}},
+                    MistakeCase{"CredentialThenUninstall", {"--store-credential", "PASS", "--uninstall"}},
+                    MistakeCase{"CredentialInConsole", {"--store-credential", "PASS", "--console"}},
+                    MistakeCase{"CredentialWithBase", {"--store-credential", "PASS", "--base", "/srv/b"}},
+                    MistakeCase{"CredentialAndQueue", {"--store-credential", "PASS", "status"}}),
     [](const testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
 
 using Kind = QueueCommand::Kind;
