@@ -2,8 +2,6 @@
 // string they know; it is mapped onto an ODBC connection (FreeTDS by default).
 #pragma once
 
-#include "platform/odbcdriver.h"
-
 #include <QString>
 #include <memory>
 
@@ -22,7 +20,7 @@ public:
     //  Initial Catalog=...;Data Source=host[\instance|,port]". Takes effect at the next open().
     void setConnectionString(const QString& adoConnectionString);
     const QString& connectionString() const { return connectionString_; }
-    // The ODBC driver to use; the platform's own unless a shop configures another SQL Server driver.
+    // The ODBC driver to use; "FreeTDS" unless a shop configures another SQL Server driver.
     void setOdbcDriver(const QString& driver);
     const QString& odbcDriver() const { return odbcDriver_; }
     void setConnectionTimeout(int seconds) { connectionTimeout_ = seconds; }
@@ -45,7 +43,7 @@ public:
 
 private:
     QString connectionString_;
-    QString odbcDriver_ = defaultOdbcDriver();
+    QString odbcDriver_ = QStringLiteral("FreeTDS");
     QString server_;  // as the connection string names it, for messages
     int connectionTimeout_ = 15;
     struct Handles;
