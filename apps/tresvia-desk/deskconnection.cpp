@@ -4,6 +4,7 @@
 #include "data/fmdatam.h"
 #include "platform/credentials.h"
 #include "platform/error.h"
+#include "platform/odbcdriver.h"
 #include "service/servicesettings.h"
 
 #include <QFileInfo>
@@ -33,7 +34,7 @@ ServiceSettings settingsFromConnection(const DeskCommandLine& commandLine, const
     settings.server = connection.dataSource;
     settings.user = connection.userId;
     settings.database = connection.initialCatalog;
-    settings.odbcDriver = commandLine.odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : commandLine.odbcDriver;
+    settings.odbcDriver = commandLine.odbcDriver.isEmpty() ? defaultOdbcDriver() : commandLine.odbcDriver;
     if (const auto credential = systemdCredential(QStringLiteral("PASS")))
         settings.password = QString::fromUtf8(*credential);
     else if (const auto typed = askSecret(QStringLiteral("Clave de %1 en la base de datos: ").arg(settings.user)))

@@ -1,11 +1,13 @@
-// The service program: runs ServiceTresvia under systemd or in the foreground, or registers
-// and removes it as a systemd service.
+// The service program: runs ServiceTresvia under the system's service manager or in the
+// foreground, registers and removes it there, or keeps one of its secrets in the system's store.
 #include "aging/runagingreport.h"
 #include "context/contextglobals.h"
 #include "context/librarymessage.h"
 #include "data/fmdatam.h"
 #include "platform/basefolder.h"
+#include "platform/credentials.h"
 #include "platform/error.h"
+#include "platform/secretprompt.h"
 #include "platform/servicecontrol.h"
 #include "platform/servicehost.h"
 #include "platform/serviceinstaller.h"
@@ -141,6 +143,21 @@ int runService(const ServiceCommandLine& commandLine, int& argc, char** argv) {
     return exitCode;
 }
 
+// Typed at a console without echo, or piped in by a script; never on the command line, where
+// other users of the machine could read it.
+int storeServiceCredential(const ServiceCommandLine& commandLine) {
+    try {
+        storeCredential(commandLine.credential, [&commandLine] {
+            return readSecret(QStringLiteral("Valor de la credencial %1: ").arg(commandLine.credential));
+        });
+    } catch (const Error& error) {
+        print(stderr, error.message() + u'\n');
+        return 1;
+    }
+    print(stdout, QStringLiteral("Credencial %1 guardada\n").arg(commandLine.credential));
+    return 0;
+}
+
 // The operator's commands need no context of the library: they read and change the queue
 // table alone, through the connection the service itself would open.
 int runQueue(const ServiceCommandLine& commandLine) {
@@ -168,6 +185,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (commandLine.action == ServiceCommandLine::Action::Queue) return runQueue(commandLine);
+    if (commandLine.action == ServiceCommandLine::Action::StoreCredential) return storeServiceCredential(commandLine);
     if (commandLine.action != ServiceCommandLine::Action::Run) return installOrUninstall(commandLine);
     try {
         return runService(commandLine, argc, argv);

@@ -1,23 +1,20 @@
 #include "platform/credentials.h"
 
+#include "platform/credentialfile.h"
 #include "platform/error.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace tresvia {
 
 std::optional<QByteArray> systemdCredential(const QString& name) {
     const QString directory = qEnvironmentVariable("CREDENTIALS_DIRECTORY");
     if (directory.isEmpty()) return std::nullopt;
-    QFile file(QDir(directory).filePath(name));
-    if (!file.exists()) return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("No se pudo leer la credencial %1: %2").arg(name, file.errorString()));
-    QByteArray value = file.readAll();
-    if (value.endsWith('\n')) value.chop(1);
-    if (value.endsWith('\r')) value.chop(1);
-    return value;
+    return readCredentialFile(directory, name);
+}
+
+void storeCredential(const QString& name, const std::function<std::optional<QString>()>&) {
+    throw Error(QStringLiteral("Aquí systemd entrega las credenciales al servicio: guarde la de %1 en un archivo que "
+                               "solo root lea y nómbrelo en la unidad con LoadCredential=%1:archivo")
+                    .arg(name));
 }
 
 }  // namespace tresvia

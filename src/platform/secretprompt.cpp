@@ -1,5 +1,7 @@
 #include "platform/secretprompt.h"
 
+#include "platform/inputline.h"
+
 #include <cstdio>
 #include <string>
 #include <termios.h>
@@ -33,19 +35,6 @@ private:
     bool active_ = false;
 };
 
-std::optional<std::string> readLine()
-{
-    std::string line;
-    int c = 0;
-    while ((c = std::getchar()) != EOF && c != '\n')
-        line.push_back(static_cast<char>(c));
-    if (c == EOF && line.empty())
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
 }  // namespace
 
 std::optional<QString> readSecret(const QString& prompt)
@@ -56,11 +45,11 @@ std::optional<QString> readSecret(const QString& prompt)
         std::fflush(stderr);
         {
             EchoOff echoOff;
-            line = readLine();
+            line = readInputLine();
         }
         std::fputc('\n', stderr);  // the Enter that the terminal did not echo
     } else {
-        line = readLine();
+        line = readInputLine();
     }
     if (!line)
         return std::nullopt;

@@ -42,6 +42,11 @@ QString stateText(ServiceState state) {
 
 }  // namespace
 
+QString ServiceHost::usage() {
+    return QStringLiteral("Sin --console se ejecuta como servicio de systemd. SIGTERM o SIGINT lo detienen,\n"
+                          "SIGUSR1 lo pausa y SIGUSR2 lo reanuda.\n");
+}
+
 ServiceHost::ServiceHost(Mode mode) : mode_(mode) {
     const sigset_t set = controlSignals();
     if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) throwSystemError("pthread_sigmask");

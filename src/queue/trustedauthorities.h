@@ -9,11 +9,11 @@
 #include <curl/curl.h>
 #include <memory>
 
-typedef struct x509_store_st X509_STORE;
-
 namespace tresvia {
 
-using AuthorityStore = std::shared_ptr<X509_STORE>;
+// The authorities in the form the TLS library that libcurl was built with takes them.
+struct AuthoritySet;
+using AuthorityStore = std::shared_ptr<const AuthoritySet>;
 
 // The store for these settings, from the cache while its files are unchanged. Throws Error
 // when a file it must read cannot be read or holds no certificate.

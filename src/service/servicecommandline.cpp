@@ -1,6 +1,7 @@
 #include "service/servicecommandline.h"
 
 #include "platform/error.h"
+#include "platform/servicehost.h"
 #include "service/queuepurge.h"
 
 #include <QRegularExpression>
@@ -20,6 +21,9 @@ QString switchName(const QString& argument) {
 }
 
 void setAction(ServiceCommandLine& commandLine, ServiceCommandLine::Action action) {
+    if (commandLine.action == ServiceCommandLine::Action::StoreCredential ||
+        (action == ServiceCommandLine::Action::StoreCredential && commandLine.action != ServiceCommandLine::Action::Run))
+        throw Error(QStringLiteral("--store-credential va solo, con el nombre de la credencial"));
     if (commandLine.action != ServiceCommandLine::Action::Run && commandLine.action != action)
         throw Error(commandLine.action == ServiceCommandLine::Action::Queue || action == ServiceCommandLine::Action::Queue
                         ? QStringLiteral("Las órdenes status, list y requeue no se combinan con la instalación")
@@ -28,6 +32,15 @@ void setAction(ServiceCommandLine& commandLine, ServiceCommandLine::Action actio
 }
 
 using Kind = QueueCommand::Kind;
+
+// The secrets the service reads from the store before CONTROL.INI.
+QString credentialName(const QString& text) {
+    static const QStringList known{QStringLiteral("PASS"), QStringLiteral("CLAVE"), QStringLiteral("OAUTH2_SECRETO"),
+                                   QStringLiteral("OAUTH2_REFRESCO")};
+    if (!known.contains(text))
+        throw Error(QStringLiteral("Credencial desconocida: %1 (PASS, CLAVE, OAUTH2_SECRETO u OAUTH2_REFRESCO)").arg(text));
+    return text;
+}
 
 std::optional<Kind> queueCommandNamed(const QString& word) {
     if (word == u"status") return Kind::Status;
@@ -204,6 +217,9 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
         } else if (argument == u"--program") {
             commandLine.program = pathValue();
             serviceOptions << argument;
+        } else if (argument == u"--store-credential") {
+            setAction(commandLine, ServiceCommandLine::Action::StoreCredential);
+            commandLine.credential = credentialName(value(QStringLiteral("el nombre de la credencial")));
         } else if (switchName(argument) == u"install") {
             setAction(commandLine, ServiceCommandLine::Action::Install);
         } else if (switchName(argument) == u"uninstall") {
@@ -225,6 +241,11 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
     }
     if (!queueOptions.isEmpty())
         throw Error(QStringLiteral("%1 solo acompaña a las órdenes status, list y requeue").arg(queueOptions.first()));
+    if (commandLine.action == ServiceCommandLine::Action::StoreCredential) {
+        if (!serviceOptions.isEmpty() || !commandLine.baseFolder.isEmpty())
+            throw Error(QStringLiteral("--store-credential va solo, con el nombre de la credencial"));
+        return commandLine;
+    }
     const bool installing = commandLine.action != ServiceCommandLine::Action::Run;
     if (installing && (commandLine.console || commandLine.drain))
         throw Error(QStringLiteral("--console y --drain no se combinan con la instalación"));
@@ -245,6 +266,7 @@ QString serviceUsage(const QString& program) {
                "Uso: %1 [--console] [--drain] [--base CARPETA]\n"
                "     %1 --install|--uninstall [SILENT] [--base CARPETA] [--unit-dir CARPETA]\n"
                "     %1 --install --unit-dir CARPETA --program RUTA   (unidad para un paquete)\n"
+               "     %1 --store-credential PASS|CLAVE|OAUTH2_SECRETO|OAUTH2_REFRESCO\n"
                "     %1 status [--base CARPETA] [--verbose] [--dry-run]\n"
                "     %1 list [--status A|B|C] [--type TIPO] [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
                "          [--base CARPETA] [--verbose] [--dry-run]\n"
@@ -253,9 +275,10 @@ QString serviceUsage(const QString& program) {
                "          [--base CARPETA] [--dry-run]\n"
                "     %1 add-index [--base CARPETA] [--dry-run]\n"
                "     %1 purge DÍAS [--base CARPETA] [--dry-run]\n"
-               "Sin --console se ejecuta como servicio de systemd. SIGTERM o SIGINT lo detienen,\n"
-               "SIGUSR1 lo pausa y SIGUSR2 lo reanuda. Con --drain se detiene solo en cuanto\n"
-               "no queda nada pendiente en la cola.\n"
+               "%2"
+               "Con --drain se detiene solo en cuanto no queda nada pendiente en la cola.\n"
+               "--store-credential lee el secreto de la entrada y lo guarda para el servicio,\n"
+               "que lo prefiere al valor de CONTROL.INI.\n"
                "status, list y requeue trabajan sobre la cola DOCUMENTOSEMAIL de la base de datos\n"
                "que nombra CONTROL.INI: status cuenta las filas por estado y tipo, list las muestra,\n"
                "requeue devuelve a pendiente (A) las filas fallidas (C) que se nombran o las de un\n"
@@ -264,7 +287,7 @@ QString serviceUsage(const QString& program) {
                "cambiar nada. add-index crea el índice por (ESTATUS, CORRELATIVO) que una cola de\n"
                "antes no tiene. purge borra, por lotes, las filas enviadas (B) con FECHA de hace más\n"
                "de DÍAS días (7 o más) y sus archivos PDF; nunca las fallidas ni las pendientes.\n")
-        .arg(program);
+        .arg(program, ServiceHost::usage());
 }
 
 }  // namespace tresvia

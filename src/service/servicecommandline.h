@@ -1,6 +1,7 @@
-// The program's command line: run the service (under systemd, or in the foreground with
-// --console), register or remove it, or run one of the operator's queue commands (status,
-// list, requeue) on the database of its settings. The install switches are also accepted in the
+// The program's command line: run the service (under the system's service manager, or in the
+// foreground with --console), register or remove it, keep one of its secrets in the system's
+// store (--store-credential), or run one of the operator's queue commands (status, list,
+// requeue) on the database of its settings. The install switches are also accepted in the
 // spellings Windows service programs take: INSTALL, UNINSTALL and SILENT, in any case, with or
 // without a leading "/" or "-".
 #pragma once
@@ -14,7 +15,7 @@ namespace tresvia {
 
 struct ServiceCommandLine {
     // Help: print the usage and end, whatever else the command line holds.
-    enum class Action { Run, Install, Uninstall, Queue, Help };
+    enum class Action { Run, Install, Uninstall, Queue, StoreCredential, Help };
     Action action = Action::Run;
     bool console = false;
     // Stop once a pass finds nothing to do, as a stop request would: flushes the queue.
@@ -24,6 +25,7 @@ struct ServiceCommandLine {
     QString unitDirectory;  // empty: the system's unit folder
     QString program;        // the program the unit starts; empty: this one
     QueueCommand queue;     // Action::Queue
+    QString credential;     // Action::StoreCredential: PASS, CLAVE, OAUTH2_SECRETO or OAUTH2_REFRESCO
 };
 
 // The arguments without the program name. Throws Error naming what is wrong, also for a value

@@ -4,6 +4,7 @@
 #include "data/connectionstring.h"
 #include "platform/credentials.h"
 #include "platform/error.h"
+#include "platform/odbcdriver.h"
 #include "platform/profilereader.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ ServiceSettings readServiceSettings(const QString& iniPath) {
     settings.fixedRecipients = ini.value(kSection, QStringLiteral("DESTINATARIOS"));
     const QString iniSenderPassword = ini.value(kSection, QStringLiteral("CLAVE"));
     settings.sendToCustomers = ini.value(kSection, QStringLiteral("ENVIAR_CLIENTES"), QStringLiteral("SI")) == u"SI";
-    settings.odbcDriver = textOrDefault(ini, QStringLiteral("ODBC_DRIVER"), QStringLiteral("FreeTDS"));
+    settings.odbcDriver = textOrDefault(ini, QStringLiteral("ODBC_DRIVER"), defaultOdbcDriver());
     settings.smtpServer = textOrDefault(ini, QStringLiteral("SERVIDOR_SMTP"), QStringLiteral("smtp.gmail.com"));
     settings.smtpPort = numberOrDefault(ini, QStringLiteral("PUERTO_SMTP"), 465, 1, 65535);
     settings.smtpCaBundle = ini.value(kSection, QStringLiteral("CA_SMTP"));

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"Help", {"--help"}, Action::Help, false, false, false, "", ""},
                     // Asked for beside anything else, even a mistake: the usage is what is wanted.
                     CommandCase{"HelpAfterACommand", {"status", "--from", "x", "-h"}, Action::Help, false, false, false, "", ""},
-                    CommandCase{"WindowsHelp", {"/?"}, Action::Help, false, false, false, "", ""}),
+                    CommandCase{"WindowsHelp", {"/?"}, Action::Help, false, false, false, "", ""},
+                    CommandCase{"StoreCredential", {"--store-credential", "CLAVE"}, Action::StoreCredential, false, false, false, "", ""}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 struct MistakeCase {
@@ -112,7 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                     MistakeCase{"PurgeTwice", {"purge", "30", "40"}},
                     MistakeCase{"PurgeByStatus", {"purge", "30", "--status", "C"}},
                     MistakeCase{"AddIndexVerbose", {"add-index", "--verbose"}},
-                    MistakeCase{"AddIndexWithDays", {"add-index", "30"}}),
+                    MistakeCase{"AddIndexWithDays", {"add-index", "30"}},
+                    // The secrets the service reads, and nothing along: the secret itself comes from the input.
+                    MistakeCase{"UnknownCredential", {"--store-credential", "USER"}},
+                    MistakeCase{"CredentialWithoutName", {"--store-credential"}},
+                    MistakeCase{"CredentialAndInstall", {"--install", "--store-credential", "PASS"}},
+                    MistakeCase{"CredentialThenUninstall", {"--store-credential", "PASS", "--uninstall"}},
+                    MistakeCase{"CredentialInConsole", {"--store-credential", "PASS", "--console"}},
+                    MistakeCase{"CredentialWithBase", {"--store-credential", "PASS", "--base", "/srv/b"}},
+                    MistakeCase{"CredentialAndQueue", {"--store-credential", "PASS", "status"}}),
     [](const testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
 
 using Kind = QueueCommand::Kind;

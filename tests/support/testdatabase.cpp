@@ -318,7 +318,11 @@ void TestDatabase::stopServer()
 
 QString standinExecutable()
 {
+#ifdef TRESVIA_STANDIN_EXECUTABLE
     return QStringLiteral(TRESVIA_STANDIN_EXECUTABLE);
+#else
+    return qEnvironmentVariable("TRESVIA_STANDIN_EXECUTABLE");
+#endif
 }
 
 }  // namespace tresvia::test

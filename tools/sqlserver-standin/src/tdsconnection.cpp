@@ -5,7 +5,6 @@
 #include "tdstext.h"
 #include "tdstokens.h"
 
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -52,7 +51,7 @@ std::string attentionAcknowledged()
 
 }  // namespace
 
-Connection::Connection(int socket, std::uint16_t spid, const Database& database, const Credentials& credentials)
+Connection::Connection(SocketHandle socket, std::uint16_t spid, const Database& database, const Credentials& credentials)
     : socket_(socket), channel_(socket, spid), database_(database), credentials_(credentials)
 {
 }
@@ -88,7 +87,7 @@ void Connection::run()
     } catch (const std::exception&) {
         // A client that breaks the protocol or vanishes ends only its own connection.
     }
-    ::shutdown(socket_, SHUT_RDWR);
+    shutdownSocket(socket_);
     reader.join();
     std::lock_guard lock(mutex_);
     session_.reset();
@@ -101,7 +100,7 @@ void Connection::stop()
     inbox_.clear();
     if (session_ && executing_)
         session_->cancel();
-    ::shutdown(socket_, SHUT_RDWR);
+    shutdownSocket(socket_);
     arrived_.notify_all();
 }
 

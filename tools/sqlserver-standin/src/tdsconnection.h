@@ -23,7 +23,7 @@ struct Credentials {
 class Connection {
 public:
     // Does not own the socket; the database and credentials must outlive the connection.
-    Connection(int socket, std::uint16_t spid, const Database& database, const Credentials& credentials);
+    Connection(SocketHandle socket, std::uint16_t spid, const Database& database, const Credentials& credentials);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -41,7 +41,7 @@ private:
     void runBatch(const Message& batch);
     void send(const std::string& tokens);
 
-    int socket_;
+    SocketHandle socket_;
     PacketChannel channel_;
     const Database& database_;
     const Credentials& credentials_;

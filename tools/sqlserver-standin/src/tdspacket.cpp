@@ -2,10 +2,7 @@
 
 #include "tdsbytes.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 namespace standin::tds {
@@ -24,17 +21,13 @@ bool PacketChannel::readExactly(char* data, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::recv(socket_, data + done, size - done, 0);
+        int error = 0;
+        // A reset by the peer is just a closed connection.
+        const long n = receiveSome(socket_, data + done, size - done, error);
         if (n == 0)
             return false;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            // A reset by the peer is just a closed connection.
-            if (errno == ECONNRESET)
-                return false;
-            throw std::system_error(errno, std::generic_category(), "recv");
-        }
+        if (n < 0)
+            throw std::system_error(error, std::system_category(), "recv");
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -89,12 +82,10 @@ void PacketChannel::write(PacketType type, std::string_view payload)
         const std::string& data = packet.data();
         std::size_t sent = 0;
         while (sent < data.size()) {
-            const ssize_t n = ::send(socket_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw std::system_error(errno, std::generic_category(), "send");
-            }
+            int error = 0;
+            const long n = sendSome(socket_, data.data() + sent, data.size() - sent, error);
+            if (n < 0)
+                throw std::system_error(error, std::system_category(), "send");
             sent += static_cast<std::size_t>(n);
         }
         offset += size;

@@ -2,6 +2,8 @@
 // end-of-message; outgoing messages are cut to the packet size agreed at login.
 #pragma once
 
+#include "sockets.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +29,7 @@ struct Message {
 class PacketChannel {
 public:
     // Does not own the socket.
-    explicit PacketChannel(int socket, std::uint16_t spid) : socket_(socket), spid_(spid) {}
+    explicit PacketChannel(SocketHandle socket, std::uint16_t spid) : socket_(socket), spid_(spid) {}
 
     // The next complete message; nothing when the peer closed the connection. Throws
     // ProtocolError for malformed packets and std::system_error for socket failures.
@@ -42,7 +44,7 @@ public:
 private:
     bool readExactly(char* data, std::size_t size);
 
-    int socket_;
+    SocketHandle socket_;
     std::uint16_t spid_;
     std::uint32_t packetSize_ = defaultPacketSize;
     std::uint8_t nextPacketId_ = 1;
