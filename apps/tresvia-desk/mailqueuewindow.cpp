@@ -211,6 +211,7 @@ MailQueueWindow::MailQueueWindow(ServiceView service, DocumentOpener opener, QWi
     if (!admin_.tableExists())
         throw Error(QStringLiteral("La base de datos todavía no tiene la cola de correos DOCUMENTOSEMAIL: el servicio la "
                                    "crea cuando empieza"));
+    reasons_.emplace(fmDataM().SrvConnection);
     refreshStatus();
     search();
 }
@@ -316,6 +317,9 @@ void MailQueueWindow::buildControls()
     detail->addRow(QStringLiteral("Asunto:"), subjectText);
     detail->addRow(QStringLiteral("Destinatarios:"), recipientsText);
     detail->addRow(QStringLiteral("Documento:"), documentText);
+    reasonText = detailText(this);
+    detail->addRow(QStringLiteral("Motivo:"), reasonText);
+    detailForm_ = detail;
     detailArea = new QScrollArea(this);
     detailArea->setWidget(detailPanel);
     detailArea->setWidgetResizable(true);
@@ -505,6 +509,7 @@ void MailQueueWindow::rowChanged()
     subjectText->clear();
     recipientsText->clear();
     documentText->clear();
+    reasonText->clear();
     const std::optional<QueueRow> row = currentRow();
     if (row) {
         // Printed here only from a stored template, and only for a row the service can send.
@@ -541,8 +546,25 @@ void MailQueueWindow::rowChanged()
             documentText->setText(documentPath_ + QStringLiteral("\nNo está en este equipo: Generar lo imprime aquí"));
         else
             documentText->setText(documentPath_ + QStringLiteral("\nNo está en este equipo"));
+        reasonText->setText(failureText(*row));
     }
+    detailForm_->setRowVisible(reasonText, !reasonText->text().isEmpty());
     updateButtons();
+}
+
+QString MailQueueWindow::failureText(const QueueRow& row)
+{
+    const bool failed = row.status == u"C";
+    // A pending row with a reason failed for a passing one and waits for its next attempt.
+    const std::optional<FailureReason> reason =
+        failed || row.status == u"A" ? reasons_->latest(row.identifier) : std::nullopt;
+    if (!reason)
+        return failed ? QStringLiteral("(no registrado: el servicio lo escribió en su HISTORIAL.TXT)") : QString();
+    const QString at = queueDateText(reason->at);
+    QString text = at.isEmpty() ? reason->text : QStringLiteral("%1 (%2)").arg(reason->text, at);
+    if (!failed)
+        text += QStringLiteral("\nFallo pasajero: el servicio la intenta de nuevo");
+    return text;
 }
 
 void MailQueueWindow::updateButtons()
@@ -657,7 +679,7 @@ void MailQueueWindow::tickStatus()
 
 QString MailQueueWindow::details() const
 {
-    return QStringList{subjectText->text(), recipientsText->text(), documentText->text()}.join(u'\n');
+    return QStringList{subjectText->text(), recipientsText->text(), documentText->text(), reasonText->text()}.join(u'\n');
 }
 
 QString MailQueueWindow::statusText() const

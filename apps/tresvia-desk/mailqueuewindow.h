@@ -4,6 +4,7 @@
 // shows and does is the service's own code (src/service, src/queue); this is its window.
 #pragma once
 
+#include "failurereason.h"
 #include "lookups/keysetpager.h"
 #include "service/queueadmin.h"
 #include "service/serviceview.h"
@@ -15,6 +16,7 @@
 #include <utility>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -64,7 +66,7 @@ public:
     std::optional<QueueRow> currentRow() const;
     // The rows of the page shown, in their order.
     QList<QueueRow> pageRows() const;
-    // What the detail area says of the row chosen: subject, recipients, document.
+    // What the detail area says of the row chosen: subject, recipients, document, and why it failed.
     QString details() const;
     QString statusText() const;
 
@@ -78,6 +80,7 @@ public:
     QLabel* subjectText;
     QLabel* recipientsText;
     QLabel* documentText;
+    QLabel* reasonText;  // why the service failed on the row, when it recorded why
     QScrollArea* detailArea;
     QToolButton* previousButton;
     QToolButton* nextButton;
@@ -100,6 +103,7 @@ private:
     void updateButtons();
     void offerTypes(const QueueStatus& status);
     void showStatus();
+    QString failureText(const QueueRow& row);
     void tickStatus();
     void open(const QString& path);
 
@@ -109,6 +113,8 @@ private:
     QueueAdmin admin_;
     Query detailQuery_;
     QueueRowsModel* model_;
+    std::optional<FailureReasons> reasons_;
+    QFormLayout* detailForm_;
     QString documentPath_;  // the service's file for the row chosen; empty when it has none
     bool printable_ = false;  // whether Generar can print the row's document here
     QueueStatus status_;
