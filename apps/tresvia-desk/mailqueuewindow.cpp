@@ -326,7 +326,7 @@ void MailQueueWindow::buildControls()
     detailArea->setFrameShape(QFrame::NoFrame);
     detailArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     detailArea->setFocusPolicy(Qt::NoFocus);
-    detailArea->setFixedHeight(fontMetrics().lineSpacing() * DetailLines + 2 * detail->verticalSpacing());
+    detailArea->setFixedHeight(fontMetrics().lineSpacing() * DetailLines + (detail->rowCount() - 1) * detail->verticalSpacing());
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);

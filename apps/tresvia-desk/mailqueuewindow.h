@@ -39,7 +39,7 @@ class MailQueueWindow : public QDialog {
 public:
     static constexpr int PageSize = 15;
     // The lines the row's details show before they scroll.
-    static constexpr int DetailLines = 6;
+    static constexpr int DetailLines = 7;
     // How often the status line reads the queue again by itself.
     static constexpr int StatusRereadSeconds = 30;
 
