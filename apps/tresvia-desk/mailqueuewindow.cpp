@@ -211,7 +211,6 @@ MailQueueWindow::MailQueueWindow(ServiceView service, DocumentOpener opener, QWi
     if (!admin_.tableExists())
         throw Error(QStringLiteral("La base de datos todavía no tiene la cola de correos DOCUMENTOSEMAIL: el servicio la "
                                    "crea cuando empieza"));
-    reasons_.emplace(fmDataM().SrvConnection);
     refreshStatus();
     search();
 }
@@ -556,11 +555,12 @@ QString MailQueueWindow::failureText(const QueueRow& row)
 {
     const bool failed = row.status == u"C";
     // A pending row with a reason failed for a passing one and waits for its next attempt.
-    const std::optional<FailureReason> reason =
-        failed || row.status == u"A" ? reasons_->latest(row.identifier) : std::nullopt;
-    if (!reason)
+    const QMap<int, FailureReason> reasons =
+        failed || row.status == u"A" ? admin_.failureReasons({row}) : QMap<int, FailureReason>();
+    const auto reason = reasons.constFind(row.identifier);
+    if (reason == reasons.cend())
         return failed ? QStringLiteral("(no registrado: el servicio lo escribió en su HISTORIAL.TXT)") : QString();
-    const QString at = queueDateText(reason->at);
+    const QString at = queueDateText(reason->recordedAt);
     QString text = at.isEmpty() ? reason->text : QStringLiteral("%1 (%2)").arg(reason->text, at);
     if (!failed)
         text += QStringLiteral("\nFallo pasajero: el servicio la intenta de nuevo");

@@ -4,7 +4,6 @@
 // shows and does is the service's own code (src/service, src/queue); this is its window.
 #pragma once
 
-#include "failurereason.h"
 #include "lookups/keysetpager.h"
 #include "service/queueadmin.h"
 #include "service/serviceview.h"
@@ -113,7 +112,6 @@ private:
     QueueAdmin admin_;
     Query detailQuery_;
     QueueRowsModel* model_;
-    std::optional<FailureReasons> reasons_;
     QFormLayout* detailForm_;
     QString documentPath_;  // the service's file for the row chosen; empty when it has none
     bool printable_ = false;  // whether Generar can print the row's document here

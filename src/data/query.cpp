@@ -22,8 +22,11 @@ void Query::ensureConnected() {
 void Query::open() {
     if (open_) return;
     ensureConnected();
-    BatchResult batch = runBatch(*connection_, sql_, commandTimeout_);
-    rows_ = std::move(batch.rows);
+    openOver(runBatch(*connection_, sql_, commandTimeout_).rows);
+}
+
+void Query::openOver(ResultRows rows) {
+    rows_ = std::move(rows);
     changedValues_.clear();
     open_ = true;
     first();

@@ -36,6 +36,9 @@ public:
     // connection first when it is closed. Does nothing when already open. Throws
     // DatabaseError; on failure the query stays closed.
     void open();
+    // Opens the query over rows already read, as if its text had returned them; nothing is sent.
+    // What reads a page (a list's paging conditions) can so be driven by any values at all.
+    void openOver(ResultRows rows);
     void close();
     bool isOpen() const { return open_; }
     // Runs the text for its side effects; returns the rows affected by its last statement

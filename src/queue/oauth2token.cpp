@@ -3,15 +3,13 @@
 #include "platform/error.h"
 #include "platform/readablefile.h"
 #include "queue/curleasy.h"
+#include "queue/tokenanswer.h"
 #include "queue/trustedauthorities.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 
 namespace tresvia {
 namespace {
@@ -20,8 +18,6 @@ constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kTimeLimitSeconds = 60;
 // An answer is a few hundred bytes; anything far larger is no token endpoint's.
 constexpr qsizetype kLargestAnswer = 1 << 20;
-// A token is renewed this long before it expires, so that it does not expire mid-conversation.
-constexpr auto kRenewalMargin = std::chrono::seconds(60);
 
 struct Answer {
     long status = 0;
@@ -77,47 +73,6 @@ Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust)
     return answer;
 }
 
-// The endpoint's own words may echo what it was sent; the secrets never reach the log.
-QString withSecretsMasked(QString text, const QStringList& secrets) {
-    for (const QString& secret : secrets)
-        if (!secret.isEmpty()) text.replace(secret, QStringLiteral("****"));
-    return text;
-}
-
-Error refusal(const QString& url, const Answer& answer, const QStringList& secrets) {
-    const QJsonObject json = QJsonDocument::fromJson(answer.body).object();
-    const QString code = json.value(u"error").toString();
-    if (code.isEmpty())
-        return Error(QStringLiteral("El servidor de tokens %1 respondió HTTP %2 sin un error de OAuth 2.0")
-                         .arg(url)
-                         .arg(answer.status));
-    const QString description = json.value(u"error_description").toString();
-    const QString text = description.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(code, description);
-    return Error(QStringLiteral("El servidor de tokens %1 rechazó la petición: %2").arg(url, withSecretsMasked(text, secrets)));
-}
-
-Error malformed(const QString& url, const QString& reason) {
-    return Error(QStringLiteral("Respuesta no válida del servidor de tokens %1: %2").arg(url, reason));
-}
-
-// The token goes into the XOAUTH2 string between \x01 separators: visible ASCII only.
-bool isTokenText(const QString& token) {
-    if (token.isEmpty()) return false;
-    for (const QChar c : token)
-        if (c.unicode() < 0x21 || c.unicode() > 0x7E) return false;
-    return true;
-}
-
-// Seconds the token lasts; -1 when the answer does not say. Some endpoints send it as text.
-qint64 expiresIn(const QJsonValue& value, const QString& url) {
-    if (value.isUndefined() || value.isNull()) return -1;
-    bool ok = value.isDouble() && value.toDouble() >= 0 && value.toDouble() == std::floor(value.toDouble());
-    qint64 seconds = ok ? static_cast<qint64>(value.toDouble()) : 0;
-    if (value.isString()) seconds = value.toString().toLongLong(&ok);
-    if (!ok || seconds < 0) throw malformed(url, QStringLiteral("expires_in no es un número de segundos"));
-    return seconds;
-}
-
 // The kept refresh token names the credential it descends from, so that a credential the
 // operator replaces wins over a token kept from the old one.
 QByteArray credentialDigest(const QString& refreshToken) {
@@ -148,26 +103,13 @@ QString OAuth2Token::accessToken(const OAuth2Settings& settings, const SmtpServe
     }
     const QStringList secrets{settings.clientSecret, settings.refreshToken, refresh};
     const Answer answer = post(settings.tokenUrl, formBody(fields), trust);
-    if (answer.status != 200) throw refusal(settings.tokenUrl, answer, secrets);
+    if (answer.status != 200) throw TokenRefusal(settings.tokenUrl, answer.status, answer.body, secrets);
+    const TokenAnswer read = ReadTokenAnswer(answer.body, settings.tokenUrl);
 
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(answer.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        throw malformed(settings.tokenUrl, QStringLiteral("no es un objeto JSON"));
-    const QJsonObject json = document.object();
-    const QString token = json.value(u"access_token").toString();
-    if (token.isEmpty()) throw malformed(settings.tokenUrl, QStringLiteral("falta access_token"));
-    if (!isTokenText(token)) throw malformed(settings.tokenUrl, QStringLiteral("access_token contiene caracteres no válidos"));
-    const QString type = json.value(u"token_type").toString(QStringLiteral("Bearer"));
-    if (type.compare(u"Bearer", Qt::CaseInsensitive) != 0)
-        throw malformed(settings.tokenUrl, QStringLiteral("token_type no es Bearer"));
-    const qint64 lifetime = expiresIn(json.value(u"expires_in"), settings.tokenUrl);
-
-    const QString rotated = json.value(u"refresh_token").toString();
+    const QString& rotated = read.refreshToken;
     if (!refresh.isEmpty() && !rotated.isEmpty() && rotated != refresh) keepRotatedRefreshToken(settings, rotated, log);
-    token_ = token;
-    // Without a lifetime, or one shorter than the margin, the token serves this message only.
-    renewAt_ = now_() + std::chrono::seconds(std::max<qint64>(lifetime, 0)) - kRenewalMargin;
+    token_ = read.accessToken;
+    renewAt_ = read.renewalTime(now_());
     return token_;
 }
 

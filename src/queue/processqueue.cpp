@@ -2,8 +2,10 @@
 
 #include "data/query.h"
 #include "data/sqlliterals.h"
+#include "data/transaction.h"
 #include "platform/error.h"
 #include "queue/documentfile.h"
+#include "queue/failurereasons.h"
 #include "queue/mailheaders.h"
 #include "queue/mailmessage.h"
 #include "queue/mailsubmission.h"
@@ -111,6 +113,13 @@ void runStatement(Query& query, const QString& sql) {
     query.execSql();
 }
 
+// Runs the statements as one change: the row's status and its reason never disagree.
+void runTogether(Query& query, const QStringList& statements) {
+    Transaction transaction(query.connection());
+    for (const QString& statement : statements) runStatement(query, statement);
+    transaction.commit();
+}
+
 // Runs work and tells the metrics how long it took, also when it failed.
 template <typename Work>
 void timed(QueueMetrics* metrics, void (QueueMetrics::*record)(double), Work&& work) {
@@ -212,12 +221,14 @@ bool postpone(QueueContext& context, int identifier, const QString& number, cons
     if (!context.retries || allowed <= 0 || !failure.passing()) return false;
     const std::optional<RetrySchedule::Retry> retry = context.retries->postpone(identifier, allowed);
     if (!retry) return false;
-    context.log(QStringLiteral("Reintento %1 de %2 para %3 en %4 min: %5")
-                    .arg(retry->attempt)
-                    .arg(allowed)
-                    .arg(number)
-                    .arg(retry->minutes)
-                    .arg(failure.reply()));
+    const QString line = QStringLiteral("Reintento %1 de %2 para %3 en %4 min: %5")
+                             .arg(retry->attempt)
+                             .arg(allowed)
+                             .arg(number)
+                             .arg(retry->minutes)
+                             .arg(failure.reply());
+    context.log(line);
+    runTogether(context.query, {FailureReasons::recordStatement(identifier, line)});
     return true;
 }
 
@@ -230,8 +241,9 @@ Outcome dispatchRow(QueueContext& context, int identifier, const QString& type, 
     Outcome outcome = Outcome::Done;
     const auto fail = [&](const QString& message) {
         if (context.retries) context.retries->forget(identifier);
-        context.log(QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + message);
-        runStatement(query, statusUpdate('C', identifier));
+        const QString line = QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + message;
+        context.log(line);
+        runTogether(query, {statusUpdate('C', identifier), FailureReasons::recordStatement(identifier, line)});
         if (context.metrics) context.metrics->rowFailed(type, number, message);
     };
     try {
@@ -246,7 +258,7 @@ Outcome dispatchRow(QueueContext& context, int identifier, const QString& type, 
             timed(context.metrics, &QueueMetrics::smtpConversation,
                   [&] { SubmitMessage(context.mail, context.accessToken, context.log, message); });
             if (context.retries) context.retries->forget(identifier);
-            runStatement(query, statusUpdate('B', identifier));
+            runTogether(query, {statusUpdate('B', identifier), FailureReasons::removeStatement(identifier)});
             if (context.metrics) context.metrics->rowSent(type);
             for (const QString& recipient : message.recipients) context.log(recipient);
         } else {

@@ -6,6 +6,7 @@
 #include "context/authorization.h"
 #include "context/userprofile.h"
 #include "platform/error.h"
+#include "queue/failurereasons.h"
 #include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
 #include "support/recordingpresenter.h"
@@ -445,8 +446,7 @@ TEST_F(MailQueueWindowTest, TheGridStretchesAndTheWindowStaysPut)
 // where the reason went instead; a sent row shows none.
 TEST_F(MailQueueWindowTest, AFailedRowSaysWhy)
 {
-    db.execute("CREATE TABLE DOCUMENTOSEMAIL_ERRORES (CORRELATIVO INT NOT NULL, FECHA DATETIME NOT NULL, "
-               "TEXTO VARCHAR(1000) NOT NULL)\n"
+    db.execute(FailureReasons::createTableStatement().toStdString() + "\n"
                "INSERT INTO DOCUMENTOSEMAIL_ERRORES VALUES (89, '2026-12-04 17:00:05', 'Error al enviar pedido N: 01_89: "
                "Login denied')\n"
                "INSERT INTO DOCUMENTOSEMAIL_ERRORES VALUES (87, '2026-12-04 15:00:09', 'Error al enviar pedido N: 00000087: "

@@ -16,7 +16,8 @@ TEST_F(WireTypes, ColumnsCarryTheirSqlServerTypes)
 {
     connection.query("CREATE TABLE Tipos (I INT NULL, S SMALLINT NULL, TI TINYINT NULL, B BIGINT NOT NULL, BT BIT NULL,"
                      " D DECIMAL(28,3) NULL, F FLOAT NULL, M MONEY NULL, DT DATETIME NULL, C CHAR(5) NULL,"
-                     " V VARCHAR(20) NULL, T TEXT NULL, VB VARBINARY(10) NULL, IM IMAGE NULL)");
+                     " V VARCHAR(20) NULL, T TEXT NULL, VB VARBINARY(10) NULL, IM IMAGE NULL,"
+                     " NC NCHAR(5) NULL, NV NVARCHAR(20) NULL, NT NTEXT NULL)");
     const auto results = connection.query("SELECT * FROM Tipos");
     ASSERT_EQ(results.size(), 1u);
     // The ODBC types are FreeTDS's names for the TDS types SQL Server sends.
@@ -35,6 +36,8 @@ TEST_F(WireTypes, ColumnsCarryTheirSqlServerTypes)
         {"DT", SQL_TYPE_TIMESTAMP, 23, 3, true}, {"C", SQL_CHAR, 5, 0, true},
         {"V", SQL_VARCHAR, 20, 0, true},        {"T", SQL_LONGVARCHAR, 0, 0, true},
         {"VB", SQL_VARBINARY, 10, 0, true},     {"IM", SQL_LONGVARBINARY, 0, 0, true},
+        {"NC", SQL_WCHAR, 5, 0, true},          {"NV", SQL_WVARCHAR, 20, 0, true},
+        {"NT", SQL_WLONGVARCHAR, 0, 0, true},
     };
     const auto& columns = results[0].columns;
     ASSERT_EQ(columns.size(), std::size(expected));
@@ -151,6 +154,37 @@ TEST_F(WireTypes, TextTravelsInTheCollationsCodePage)
         EXPECT_EQ(rows[0][0], c.read);
         EXPECT_EQ(rows[0][1], "ñ     ");
         EXPECT_EQ(rows[0][2], c.read);
+    }
+}
+
+// nchar, nvarchar and ntext keep every character, where the 8-bit types keep Windows-1252 only.
+TEST_F(WireTypes, NationalTextComesBackWhole)
+{
+    connection.query("CREATE TABLE Unicode (NV NVARCHAR(20) NULL, NC NCHAR(10) NULL, NT NTEXT NULL, V VARCHAR(20) NULL)");
+    connection.query("INSERT INTO Unicode (NV, NC, NT, V) VALUES (N'café ✓ Ω', N'Ω 中', N'𝄞 ✓', N'café ✓ Ω')");
+    struct Case {
+        std::string expression;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"N'café ✓ Ω'", "café ✓ Ω"},
+        {"'café ✓ Ω'", "café ? ?"},
+        {"NV FROM Unicode", "café ✓ Ω"},
+        {"NC FROM Unicode", "Ω 中       "},
+        {"NT FROM Unicode", "𝄞 ✓"},
+        {"V FROM Unicode", "café ? ?"},
+        {"CONVERT(NVARCHAR(10), N'Ω') + 'x'", "Ωx"},
+        {"N'✓' + V FROM Unicode", "✓café ? ?"},
+        {"CASE WHEN 1 = 1 THEN 'a' ELSE N'Ω' END", "a"},
+        {"CASE WHEN 1 = 0 THEN 'a' ELSE N'Ω' END", "Ω"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            EXPECT_EQ(connection.scalar("SELECT " + c.expression), c.text);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 }
 

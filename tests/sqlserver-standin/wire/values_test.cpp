@@ -29,6 +29,12 @@ ColumnInfo column(ColumnType type, int length = 0, int precision = 0, int scale 
     return c;
 }
 
+ColumnInfo national(ColumnInfo c)
+{
+    c.national = true;
+    return c;
+}
+
 TEST(WireValues, EncodeAsSqlServerSendsThem)
 {
     struct Case {
@@ -70,6 +76,10 @@ TEST(WireValues, EncodeAsSqlServerSendsThem)
         {column(ColumnType::VarChar, 10), Value::null(), "FFFF"},
         {column(ColumnType::VarBinary, 10), Value::ofBytes(std::string("\x00\xFF", 2)), "020000FF"},
         {column(ColumnType::Text), Value::ofText("é"), "10" + std::string(48, '0') + "01000000E9"},
+        // national text: UTF-16LE, the length in bytes; nchar padded with blanks to its characters
+        {national(column(ColumnType::VarChar, 10)), Value::ofText("Ω€"), "0400A903AC20"},
+        {national(column(ColumnType::Char, 2)), Value::ofText("ñ"), "0400F1002000"},
+        {national(column(ColumnType::Text)), Value::ofText("𝄞"), "10" + std::string(48, '0') + "0400000034D81EDD"},
         {column(ColumnType::Image), Value::null(), "00"},
     };
     for (const Case& c : cases) {
@@ -99,6 +109,9 @@ TEST(WireValues, TextColumnsWidenToTheirLongestValue)
         {column(ColumnType::VarChar, 20), 12, "A71400"},
         {column(ColumnType::VarChar, 20), 8001, "23FFFFFF7F"},
         {column(ColumnType::VarBinary, 10), 9000, "22FFFFFF7F"},
+        // nvarchar: its length in bytes; past 4000 characters it travels as ntext
+        {national(column(ColumnType::VarChar, 20)), 12, "E72800"},
+        {national(column(ColumnType::VarChar, 20)), 4001, "63FFFFFF7F"},
     };
     for (const Case& c : cases) {
         ColumnEncoder encoder(c.column);

@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include "sqlerror.h"
+#include "tdstext.h"
 #include "tokenizer.h"
 
 #include <array>
@@ -281,6 +282,10 @@ Value toDateTime(const Value& v, const SqlType& from, const SqlType& to, int sty
 Value toCharacter(const Value& v, const SqlType& from, const SqlType& to, int style, bool cut)
 {
     std::string s = textOf(v, from, style);
+    // As SQL Server converts nchar and nvarchar to the 8-bit types: what the code page lacks
+    // becomes '?'.
+    if (from.national && !to.national)
+        s = tds::keepWindows1252(s);
     if (to.type == ColumnType::Text)
         return Value::ofText(std::move(s));
     const size_t n = static_cast<size_t>(to.length);

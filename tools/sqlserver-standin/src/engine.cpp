@@ -38,6 +38,7 @@ ColumnInfo columnInfo(const OutputColumn& column)
     info.name = c.name;
     info.type = c.type.type;
     info.nullable = c.nullable;
+    info.national = c.type.national && c.type.isCharacter();
     switch (c.type.type) {
     case ColumnType::Char: case ColumnType::VarChar: case ColumnType::VarBinary: info.length = c.type.length; break;
     case ColumnType::Decimal:

@@ -1289,6 +1289,7 @@ private:
         if (t.kind == Token::Kind::String) {
             e->value = Value::ofText(t.text);
             e->literalType = SqlType::varchar(std::max<int>(1, static_cast<int>(characterCount(t.text))));
+            e->literalType.national = t.national;
             return e;
         }
         const std::string& n = t.text;
@@ -1533,10 +1534,13 @@ SqlType typeFromName(const std::string& name, int first, int second, bool hasArg
     if (name == "FLOAT" || name == "REAL") return SqlType::of(ColumnType::Float);
     if (name == "MONEY" || name == "SMALLMONEY") return SqlType::of(ColumnType::Money);
     if (name == "DATETIME" || name == "SMALLDATETIME") return SqlType::of(ColumnType::DateTime);
-    if (name == "CHAR" || name == "NCHAR" || name == "CHARACTER") return sized(ColumnType::Char);
-    if (name == "VARCHAR" || name == "NVARCHAR") return sized(ColumnType::VarChar);
+    if (name == "CHAR" || name == "CHARACTER") return sized(ColumnType::Char);
+    if (name == "VARCHAR") return sized(ColumnType::VarChar);
+    if (name == "NCHAR") return SqlType::nationalOf(sized(ColumnType::Char));
+    if (name == "NVARCHAR") return SqlType::nationalOf(sized(ColumnType::VarChar));
     if (name == "SYSNAME") return SqlType::varchar(128);
-    if (name == "TEXT" || name == "NTEXT") return SqlType::of(ColumnType::Text);
+    if (name == "TEXT") return SqlType::of(ColumnType::Text);
+    if (name == "NTEXT") return SqlType::nationalOf(SqlType::of(ColumnType::Text));
     if (name == "VARBINARY" || name == "BINARY") return sized(ColumnType::VarBinary);
     if (name == "IMAGE") return SqlType::of(ColumnType::Image);
     throw errors::unsupported("the data type " + name);

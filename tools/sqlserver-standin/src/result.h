@@ -49,6 +49,7 @@ struct ColumnInfo {
     int precision = 0;
     int scale = 0;
     bool nullable = true;
+    bool national = false;  // nchar, nvarchar, ntext: Unicode on the wire, nothing lost
 };
 
 struct Value {

@@ -33,7 +33,7 @@ bool SqlType::isBinary() const
 
 std::string SqlType::name() const
 {
-    return typeName(type);
+    return national && isCharacter() ? std::string("n") + typeName(type) : typeName(type);
 }
 
 int SqlType::xtype() const
@@ -48,9 +48,9 @@ int SqlType::xtype() const
     case ColumnType::Float: return 62;
     case ColumnType::Money: return 60;
     case ColumnType::DateTime: return 61;
-    case ColumnType::Char: return 175;
-    case ColumnType::VarChar: return 167;
-    case ColumnType::Text: return 35;
+    case ColumnType::Char: return national ? 239 : 175;
+    case ColumnType::VarChar: return national ? 231 : 167;
+    case ColumnType::Text: return national ? 99 : 35;
     case ColumnType::VarBinary: return 165;
     case ColumnType::Image: return 34;
     }
@@ -70,7 +70,8 @@ int SqlType::storageLength() const
     case ColumnType::Money: return 8;
     case ColumnType::DateTime: return 8;
     case ColumnType::Text: case ColumnType::Image: return 16;
-    case ColumnType::Char: case ColumnType::VarChar: case ColumnType::VarBinary: return length;
+    case ColumnType::Char: case ColumnType::VarChar: return national ? 2 * length : length;
+    case ColumnType::VarBinary: return length;
     }
     return 0;
 }
@@ -143,10 +144,15 @@ SqlType commonType(const SqlType& a, const SqlType& b)
     if (b.unknown)
         return a;
     if (a.isCharacter() && b.isCharacter()) {
-        if (a.type == ColumnType::Text || b.type == ColumnType::Text)
-            return SqlType::of(ColumnType::Text);
-        const bool bothChar = a.type == ColumnType::Char && b.type == ColumnType::Char;
-        return SqlType::of(bothChar ? ColumnType::Char : ColumnType::VarChar, std::max(a.length, b.length));
+        SqlType t;
+        if (a.type == ColumnType::Text || b.type == ColumnType::Text) {
+            t = SqlType::of(ColumnType::Text);
+        } else {
+            const bool bothChar = a.type == ColumnType::Char && b.type == ColumnType::Char;
+            t = SqlType::of(bothChar ? ColumnType::Char : ColumnType::VarChar, std::max(a.length, b.length));
+        }
+        t.national = a.national || b.national;  // nvarchar outranks varchar
+        return t;
     }
     if (a.type == ColumnType::Decimal || b.type == ColumnType::Decimal) {
         const SqlType winner = precedence(a) >= precedence(b) ? a : b;
@@ -166,9 +172,12 @@ SqlType arithmeticType(char op, const SqlType& a, const SqlType& b)
     if (a.unknown && b.unknown)
         return SqlType::null();
     if (op == '+' && a.isCharacter() && b.isCharacter()) {
-        if (a.type == ColumnType::Text || b.type == ColumnType::Text)
-            return SqlType::of(ColumnType::Text);
-        return SqlType::varchar(std::min(8000, a.length + b.length));
+        const bool national = a.national || b.national;
+        SqlType t = a.type == ColumnType::Text || b.type == ColumnType::Text
+                        ? SqlType::of(ColumnType::Text)
+                        : SqlType::varchar(std::min(national ? 4000 : 8000, a.length + b.length));
+        t.national = national;
+        return t;
     }
     const SqlType winner = commonType(a, b);
     if (winner.type != ColumnType::Decimal || !a.isNumeric() || !b.isNumeric())
@@ -188,12 +197,16 @@ SqlType arithmeticType(char op, const SqlType& a, const SqlType& b)
     }
 }
 
+// Above the type's own bits, so that the codes of the other types (kept in database files) stay
+// as they were.
+constexpr long long nationalBit = 1LL << 48;
+
 long long encodeType(const SqlType& t)
 {
     if (t.unknown)
         return -1;
     const long long size = t.type == ColumnType::Decimal ? t.precision : t.length;
-    return (static_cast<long long>(t.type) << 32) | (size << 8) | t.scale;
+    return (t.national ? nationalBit : 0) | (static_cast<long long>(t.type) << 32) | (size << 8) | t.scale;
 }
 
 SqlType decodeType(long long code)
@@ -201,7 +214,8 @@ SqlType decodeType(long long code)
     if (code < 0)
         return SqlType::null();
     SqlType t;
-    t.type = static_cast<ColumnType>(code >> 32);
+    t.national = (code & nationalBit) != 0;
+    t.type = static_cast<ColumnType>((code & ~nationalBit) >> 32);
     const int size = static_cast<int>((code >> 8) & 0xFFFFFF);
     if (t.type == ColumnType::Decimal)
         t.precision = size;

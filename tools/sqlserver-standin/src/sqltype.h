@@ -14,10 +14,12 @@ struct SqlType {
     int precision = 0;  // Decimal
     int scale = 0;      // Decimal
     bool unknown = false;  // the type of a bare NULL: takes whatever type it meets
+    bool national = false;  // nchar, nvarchar, ntext: Unicode text, where the others keep Windows-1252
 
     static SqlType of(ColumnType t, int length = 0) { SqlType s; s.type = t; s.length = length; return s; }
     static SqlType decimal(int precision, int scale) { SqlType s; s.type = ColumnType::Decimal; s.precision = precision; s.scale = scale; return s; }
     static SqlType varchar(int length) { return of(ColumnType::VarChar, length); }
+    static SqlType nationalOf(SqlType t) { t.national = true; return t; }
     static SqlType null() { SqlType s; s.type = ColumnType::Int; s.unknown = true; return s; }
 
     bool isInteger() const;    // bit, tinyint, smallint, int, bigint

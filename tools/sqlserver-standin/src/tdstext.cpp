@@ -117,6 +117,19 @@ std::string utf8ToUtf16le(std::string_view utf8)
     return out;
 }
 
+std::string keepWindows1252(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    decodeUtf8(utf8, [&](char32_t cp) {
+        if (cp != U'?' && toWindows1252(cp) == '?')
+            out += '?';
+        else
+            appendUtf8(out, cp);
+    });
+    return out;
+}
+
 std::string utf8ToWindows1252(std::string_view utf8)
 {
     std::string out;

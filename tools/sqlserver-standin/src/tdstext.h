@@ -13,5 +13,7 @@ std::string utf8ToUtf16le(std::string_view utf8);
 
 // Characters outside the code page become '?', as SQL Server stores them in a varchar column.
 std::string utf8ToWindows1252(std::string_view utf8);
+// The same, keeping the text in UTF-8: what a varchar value holds, as the engine speaks it.
+std::string keepWindows1252(std::string_view utf8);
 
 }  // namespace standin::tds

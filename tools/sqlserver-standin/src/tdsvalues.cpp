@@ -330,11 +330,15 @@ ColumnEncoder::ColumnEncoder(const ColumnInfo& column) : column_(column)
     case ColumnType::VarBinary:
         wire_ = column.type == ColumnType::Char ? Wire::Char
               : column.type == ColumnType::VarChar ? Wire::VarChar : Wire::VarBinary;
-        length_ = static_cast<std::size_t>(std::max(column.length, 0));
+        national_ = column.national && wire_ != Wire::VarBinary;
+        length_ = static_cast<std::size_t>(std::max(column.length, 0)) * (national_ ? 2 : 1);
         if (length_ > maxShortLength)
             wire_ = wire_ == Wire::VarBinary ? Wire::Image : Wire::Text;
         break;
-    case ColumnType::Text: wire_ = Wire::Text; break;
+    case ColumnType::Text:
+        wire_ = Wire::Text;
+        national_ = column.national;
+        break;
     case ColumnType::Image: wire_ = Wire::Image; break;
     }
 }
@@ -347,12 +351,17 @@ std::string ColumnEncoder::bytesOf(const Value& value) const
     case Value::Kind::Integer: bytes = std::to_string(value.integer); break;
     case Value::Kind::Real: bytes = formatReal(value.real); break;
     case Value::Kind::Text:
-        bytes = wire_ == Wire::VarBinary || wire_ == Wire::Image ? value.bytes : utf8ToWindows1252(value.bytes);
+        bytes = wire_ == Wire::VarBinary || wire_ == Wire::Image ? value.bytes
+              : national_                                        ? utf8ToUtf16le(value.bytes)
+                                                                 : utf8ToWindows1252(value.bytes);
         break;
     case Value::Kind::Bytes: bytes = value.bytes; break;
     }
-    if (wire_ == Wire::Char && bytes.size() < length_)
-        bytes.append(length_ - bytes.size(), ' ');
+    if (wire_ == Wire::Char && bytes.size() < length_) {
+        const std::string blank = national_ ? std::string(" \0", 2) : std::string(" ");
+        while (bytes.size() < length_)
+            bytes += blank;
+    }
     return bytes;
 }
 
@@ -381,7 +390,7 @@ void ColumnEncoder::writeTypeInfo(ByteWriter& out) const
     case Wire::DateTimeN: out.u8(0x6F); out.u8(8); break;
     case Wire::Char:
     case Wire::VarChar:
-        out.u8(wire_ == Wire::Char ? 0xAF : 0xA7);
+        out.u8(wire_ == Wire::Char ? (national_ ? 0xEF : 0xAF) : (national_ ? 0xE7 : 0xA7));
         out.u16(static_cast<std::uint16_t>(std::max<std::size_t>(length_, 1)));
         out.bytes(serverCollation);
         break;
@@ -391,7 +400,7 @@ void ColumnEncoder::writeTypeInfo(ByteWriter& out) const
         break;
     case Wire::Text:
     case Wire::Image:
-        out.u8(wire_ == Wire::Text ? 0x23 : 0x22);
+        out.u8(wire_ == Wire::Image ? 0x22 : national_ ? 0x63 : 0x23);
         out.u32(maxLongLength);
         if (wire_ == Wire::Text)
             out.bytes(serverCollation);

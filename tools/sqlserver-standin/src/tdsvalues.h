@@ -43,6 +43,7 @@ private:
     ColumnInfo column_;
     Wire wire_;
     std::size_t length_ = 0;  // bytes of IntN and DecimalN values; maximum for Char/VarChar/VarBinary
+    bool national_ = false;   // char, varchar and text as nchar, nvarchar and ntext: UTF-16LE
 };
 
 }  // namespace standin::tds

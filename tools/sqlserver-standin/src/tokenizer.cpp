@@ -87,7 +87,8 @@ private:
         const char c = at(pos_);
         const char next = at(pos_ + 1);
         if (c == '\'' || ((c == 'N' || c == 'n') && next == '\'')) {
-            if (c != '\'')
+            token.national = c != '\'';
+            if (token.national)
                 advance();
             token.kind = Token::Kind::String;
             token.text = quoted('\'', '\'');

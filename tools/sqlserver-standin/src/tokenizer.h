@@ -20,6 +20,7 @@ struct Token {
     };
     Kind kind = Kind::End;
     std::string text;
+    bool national = false;  // N'text': nchar/nvarchar, which keeps every character
     int line = 1;       // line of the batch (1-based) where the token starts
     size_t offset = 0;  // byte offset of the token in the batch
 

@@ -89,6 +89,9 @@ bool fitsWithout(const SqlType& from, const SqlType& to)
 {
     if (from.unknown)
         return true;
+    // Unicode text stored as 8-bit keeps only the code page's characters.
+    if (from.national && !to.national && from.isCharacter())
+        return false;
     if (from.type == to.type) {
         switch (to.type) {
         case ColumnType::Decimal: return from.scale == to.scale && from.precision <= to.precision;
