@@ -316,13 +316,16 @@ void MailQueueWindow::buildControls()
     detail->addRow(QStringLiteral("Asunto:"), subjectText);
     detail->addRow(QStringLiteral("Destinatarios:"), recipientsText);
     detail->addRow(QStringLiteral("Documento:"), documentText);
+    reasonText = detailText(this);
+    detail->addRow(QStringLiteral("Motivo:"), reasonText);
+    detailForm_ = detail;
     detailArea = new QScrollArea(this);
     detailArea->setWidget(detailPanel);
     detailArea->setWidgetResizable(true);
     detailArea->setFrameShape(QFrame::NoFrame);
     detailArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     detailArea->setFocusPolicy(Qt::NoFocus);
-    detailArea->setFixedHeight(fontMetrics().lineSpacing() * DetailLines + 2 * detail->verticalSpacing());
+    detailArea->setFixedHeight(fontMetrics().lineSpacing() * DetailLines + (detail->rowCount() - 1) * detail->verticalSpacing());
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -505,6 +508,7 @@ void MailQueueWindow::rowChanged()
     subjectText->clear();
     recipientsText->clear();
     documentText->clear();
+    reasonText->clear();
     const std::optional<QueueRow> row = currentRow();
     if (row) {
         // Printed here only from a stored template, and only for a row the service can send.
@@ -541,8 +545,26 @@ void MailQueueWindow::rowChanged()
             documentText->setText(documentPath_ + QStringLiteral("\nNo está en este equipo: Generar lo imprime aquí"));
         else
             documentText->setText(documentPath_ + QStringLiteral("\nNo está en este equipo"));
+        reasonText->setText(failureText(*row));
     }
+    detailForm_->setRowVisible(reasonText, !reasonText->text().isEmpty());
     updateButtons();
+}
+
+QString MailQueueWindow::failureText(const QueueRow& row)
+{
+    const bool failed = row.status == u"C";
+    // A pending row with a reason failed for a passing one and waits for its next attempt.
+    const QMap<int, FailureReason> reasons =
+        failed || row.status == u"A" ? admin_.failureReasons({row}) : QMap<int, FailureReason>();
+    const auto reason = reasons.constFind(row.identifier);
+    if (reason == reasons.cend())
+        return failed ? QStringLiteral("(no registrado: el servicio lo escribió en su HISTORIAL.TXT)") : QString();
+    const QString at = queueDateText(reason->recordedAt);
+    QString text = at.isEmpty() ? reason->text : QStringLiteral("%1 (%2)").arg(reason->text, at);
+    if (!failed)
+        text += QStringLiteral("\nFallo pasajero: el servicio la intenta de nuevo");
+    return text;
 }
 
 void MailQueueWindow::updateButtons()
@@ -657,7 +679,7 @@ void MailQueueWindow::tickStatus()
 
 QString MailQueueWindow::details() const
 {
-    return QStringList{subjectText->text(), recipientsText->text(), documentText->text()}.join(u'\n');
+    return QStringList{subjectText->text(), recipientsText->text(), documentText->text(), reasonText->text()}.join(u'\n');
 }
 
 QString MailQueueWindow::statusText() const

@@ -15,6 +15,7 @@
 #include <utility>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,7 +38,7 @@ class MailQueueWindow : public QDialog {
 public:
     static constexpr int PageSize = 15;
     // The lines the row's details show before they scroll.
-    static constexpr int DetailLines = 6;
+    static constexpr int DetailLines = 7;
     // How often the status line reads the queue again by itself.
     static constexpr int StatusRereadSeconds = 30;
 
@@ -64,7 +65,7 @@ public:
     std::optional<QueueRow> currentRow() const;
     // The rows of the page shown, in their order.
     QList<QueueRow> pageRows() const;
-    // What the detail area says of the row chosen: subject, recipients, document.
+    // What the detail area says of the row chosen: subject, recipients, document, and why it failed.
     QString details() const;
     QString statusText() const;
 
@@ -78,6 +79,7 @@ public:
     QLabel* subjectText;
     QLabel* recipientsText;
     QLabel* documentText;
+    QLabel* reasonText;  // why the service failed on the row, when it recorded why
     QScrollArea* detailArea;
     QToolButton* previousButton;
     QToolButton* nextButton;
@@ -100,6 +102,7 @@ private:
     void updateButtons();
     void offerTypes(const QueueStatus& status);
     void showStatus();
+    QString failureText(const QueueRow& row);
     void tickStatus();
     void open(const QString& path);
 
@@ -109,6 +112,7 @@ private:
     QueueAdmin admin_;
     Query detailQuery_;
     QueueRowsModel* model_;
+    QFormLayout* detailForm_;
     QString documentPath_;  // the service's file for the row chosen; empty when it has none
     bool printable_ = false;  // whether Generar can print the row's document here
     QueueStatus status_;

@@ -6,6 +6,7 @@
 #include "context/authorization.h"
 #include "context/userprofile.h"
 #include "platform/error.h"
+#include "queue/failurereasons.h"
 #include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
 #include "support/recordingpresenter.h"
@@ -438,6 +439,36 @@ TEST_F(MailQueueWindowTest, TheGridStretchesAndTheWindowStaysPut)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->grid->width(), grid.width() + 200);
     EXPECT_EQ(window->grid->height(), grid.height() + 120);
+}
+
+// The reason the service recorded for a row: for a failed row, and for a pending one put off after
+// a passing failure, which the window says will be tried again. A failed row without one says
+// where the reason went instead; a sent row shows none.
+TEST_F(MailQueueWindowTest, AFailedRowSaysWhy)
+{
+    db.execute(FailureReasons::createTableStatement().toStdString() + "\n"
+               "INSERT INTO DOCUMENTOSEMAIL_ERRORES VALUES (89, '2026-12-04 17:00:05', 'Error al enviar pedido N: 01_89: "
+               "Login denied')\n"
+               "INSERT INTO DOCUMENTOSEMAIL_ERRORES VALUES (87, '2026-12-04 15:00:09', 'Error al enviar pedido N: 00000087: "
+               "421 Try again later')");
+    const auto window = openWindow();
+    struct Case {
+        int row;
+        const char* reason;  // empty: the line is not shown
+    };
+    const Case cases[] = {
+        {89, "Error al enviar pedido N: 01_89: Login denied (04/12/2026 17:00:05)"},
+        {87, "Error al enviar pedido N: 00000087: 421 Try again later (04/12/2026 15:00:09)\nFallo pasajero: el servicio la "
+             "intenta de nuevo"},
+        {86, "(no registrado: el servicio lo escribió en su HISTORIAL.TXT)"},
+        {88, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        select(*window, c.row);
+        EXPECT_EQ(window->reasonText->text(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(window->reasonText->isVisibleTo(window.get()), *c.reason != 0);
+    }
 }
 
 TEST_F(MailQueueWindowTest, ALostDatabaseIsNamedInTheMessageBox)

@@ -104,7 +104,7 @@ check_desk_contents() {
     expect_equal "$(dpkg-deb -f "$deb" Package)" tresvia-desk "Package"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for needed in libqt6widgets6 libodbc2 tdsodbc; do
+    for needed in libqt6widgets6 libodbc2 tdsodbc qt6-translations-l10n; do
         grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
     done
     ! grep -q -e '\badduser\b' -e '\btresvia\b' <<<"$depends" || fail "Depends holds the service's: $depends"
