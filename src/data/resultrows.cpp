@@ -67,8 +67,10 @@ void ResultRows::appendText(const char16_t* data, qsizetype length) {
     // The same text as the row above (a client's name on each of its documents) is kept once.
     if (!store.cells.empty() && !store.nulls.back()) {
         const std::uint64_t above = store.cells.back();
+        // An empty text compares without memcmp: before any text is kept the buffer has no
+        // storage, and memcmp may not be given a null pointer even for zero bytes.
         if (spanLength(above) == size &&
-            std::memcmp(buffer.data() + spanStart(above), data, size * sizeof(char16_t)) == 0) {
+            (size == 0 || std::memcmp(buffer.data() + spanStart(above), data, size * sizeof(char16_t)) == 0)) {
             appendCell(store, above, false);
             return;
         }

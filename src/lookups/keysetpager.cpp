@@ -23,6 +23,10 @@ QString storedLiteral(const Field& field)
     case QMetaType::Double:
         return SqlExactNumber(field.asFloat());
     case QMetaType::QDateTime:
+        // The ERP's day 0 is "no date" to the literal routines, but a row that stores 30 December
+        // 1899 holds that date, and a NULL in its place would compare with nothing.
+        if (field.asDateTime().isZero())
+            return QStringLiteral("'1899-12-30 00:00:00.000'");
         return SqlDateTime(SqlDateTimeMode::AsGiven, field.asDateTime());
     default:
         return SqlLiteral(TypedValue::text(field.asString()));

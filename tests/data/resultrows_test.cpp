@@ -48,5 +48,18 @@ TEST(ResultRows, ReadsBackEveryValueAsAppended) {
     }
 }
 
+// A column that starts with empty texts has no text storage yet when the second one is compared
+// with the first (memcmp was given a null pointer: undefined, reported under the sanitizer).
+TEST(ResultRows, EmptyTextsBeforeAnyOtherText) {
+    ResultRows rows({{"Descrip", Kind::Text}});
+    const QStringList texts = {QString(""), QString(""), QStringLiteral("A"), QString("")};
+    for (const QString& text : texts)
+        appendText(rows, text);
+    for (std::size_t i = 0; i < rows.rowCount(); ++i) {
+        EXPECT_EQ(rows.value(i, 0), QVariant(texts[static_cast<qsizetype>(i)])) << i;
+        EXPECT_FALSE(rows.value(i, 0).isNull()) << i;
+    }
+}
+
 }  // namespace
 }  // namespace tresvia

@@ -419,6 +419,9 @@ TEST_F(PagingReachTest, ForwardAndBackReachEveryRowOnceWhateverTheSortColumnHold
         {"date-times", "Stamp",
          joined({repeated("A", 12, text("2024-02-29 13:45:30.997")), repeated("N", 1, null),
                  repeated("B", 13, text("2024-02-29 13:45:31.000"))})},
+        // The ERP's day 0, which its literal routines write as NULL, is a date a row can hold.
+        {"the ERP's day 0", "Stamp",
+         joined({repeated("A", 12, text("1899-12-30 00:00:00.000")), repeated("B", 13, text("2024-02-29 13:45:31.000"))})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
