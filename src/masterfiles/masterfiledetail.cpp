@@ -103,8 +103,27 @@ void TfmArchiv::detailOkEnabling()
     grdBtnOk->setEnabled(record_.detailRows.acceptable(!Edit1->text().trimmed().isEmpty(), filled));
 }
 
+bool TfmArchiv::detailCommandAllowed(RecordCommand command)
+{
+    // A page's rows are the record's: they change only while the record is being edited, never
+    // in view-only mode, and only through the buttons the row's state shows.
+    if (ViewOnly || !activePageHasDetail())
+        return false;
+    CheckDetailEmpty();
+    const DetailRowCycle::Buttons shown = record_.detailRows.buttons(Editing, detailGroupEmpty_);
+    switch (command) {
+    case RecordCommand::RowAdd: return shown.add;
+    case RecordCommand::RowModify: return shown.modify;
+    case RecordCommand::RowDelete: return shown.remove;
+    case RecordCommand::RowAccept: return shown.accept && grdBtnOk->isEnabled();
+    default: return false;
+    }
+}
+
 void TfmArchiv::grdBtnAddClick()
 {
+    if (!commandAllowed(RecordCommand::RowAdd))
+        return;
     record_.detailRows.startAdding();
     ClearDetailFields();
     SetDetailEditing(true);
@@ -113,6 +132,8 @@ void TfmArchiv::grdBtnAddClick()
 
 void TfmArchiv::grdBtnModClick()
 {
+    if (!commandAllowed(RecordCommand::RowModify))
+        return;
     record_.detailRows.startModifying();
     SetDetailEditing(true);
     detailOkEnabling();
@@ -120,9 +141,19 @@ void TfmArchiv::grdBtnModClick()
 
 void TfmArchiv::grdBtnOkClick()
 {
+    if (!commandAllowed(RecordCommand::RowAccept))
+        return;
+    MasterRecordEditor::Result written;
     {
         const WaitCursor wait;
-        writeDetailRow();
+        written = record_.changeDetailRows([this] {
+            writeDetailRow();
+            return QString();
+        });
+    }
+    if (!written.done()) {
+        showRefusal(written);
+        return;
     }
     detailRowWritten();
 }
@@ -165,11 +196,23 @@ void TfmArchiv::SaveDetailRow()
 
 void TfmArchiv::grdBtnDelClick()
 {
+    if (!commandAllowed(RecordCommand::RowDelete))
+        return;
     if (!CanDeleteDetailRow() || !askYesNo(QStringLiteral("Confirme si desea eliminar éste registro")))
         return;
+    MasterRecordEditor::Result removed;
     {
         const WaitCursor wait;
-        DeleteDetailRow();
+        removed = record_.changeDetailRows([this] {
+            QString refusal = DetailRowDeleteRefusal();
+            if (refusal.isEmpty())
+                DeleteDetailRow();
+            return refusal;
+        });
+    }
+    if (!removed.done()) {
+        showRefusal(removed);
+        return;
     }
     ClearDetailFields();
     RefreshDetail();

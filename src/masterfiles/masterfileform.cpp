@@ -214,13 +214,14 @@ void TfmArchiv::FormShow()
     if (const QScreen* shownOn = screen())
         move(shownOn->availableGeometry().center() - rect().center());
 
-    if (FTable().isEmpty()) {
-        startNewRecord();
-    } else if (ViewOnly) {
+    // A view-only form on a code that does not exist shows nothing and adds nothing; an empty
+    // file starts a new record as "Agregar" does, with what "Agregar" asks first.
+    if (ViewOnly)
         OutBtn->setFocus();
-    } else {
+    else if (FTable().isEmpty())
+        NewBtnClick();
+    else
         edBuscar->setFocus();
-    }
 }
 
 void TfmArchiv::ShowFileTitle()
@@ -259,6 +260,10 @@ bool TfmArchiv::commandAllowed(RecordCommand command)
     case RecordCommand::Delete: return browsing && !FTable().isEmpty() && DeleteAllowed;
     case RecordCommand::Save: return ViewOnly || Editing;
     case RecordCommand::Cancel: return true;
+    case RecordCommand::RowAdd:
+    case RecordCommand::RowModify:
+    case RecordCommand::RowDelete:
+    case RecordCommand::RowAccept: return detailCommandAllowed(command);
     }
     return false;
 }
@@ -269,11 +274,6 @@ void TfmArchiv::NewBtnClick()
         return;
     if (NewParameter > 0 && !AuthorizeSimple(FilesModule, NewParameter))
         return;
-    startNewRecord();
-}
-
-void TfmArchiv::startNewRecord()
-{
     record_.startNew();
     ClearRecordControls();
     SetEditing(true);
@@ -319,8 +319,10 @@ QStringList TfmArchiv::detailTables()
 
 void TfmArchiv::savePendingDetailRow()
 {
-    if (detailRowPending_)
-        writeDetailRow();
+    if (!detailRowPending_)
+        return;
+    writeDetailRow();
+    RecordTakesDetailRow();
 }
 
 void TfmArchiv::OkBtnClick()
@@ -349,8 +351,7 @@ void TfmArchiv::OkBtnClick()
     if (!saved.done()) {
         // Nothing was written: the record stays as the user left it, to be corrected or saved
         // again.
-        ShowLibraryMessage(saved.message, saved.outcome == MasterRecordEditor::Outcome::Failed ? MessageBoxFlags::IconError
-                                                                                                : MessageBoxFlags::Ok);
+        showRefusal(saved);
         return;
     }
     if (detailRowWasPending)
@@ -395,25 +396,41 @@ void TfmArchiv::DelBtnClick()
         removed = record_.remove();
     }
     if (!removed.done()) {
-        ShowLibraryMessage(removed.message, MessageBoxFlags::IconError);
+        showRefusal(removed);
         return;
     }
     LoadList(QString());
     if (FTable().isEmpty())
-        startNewRecord();
+        NewBtnClick();
     else
         edBuscar->setFocus();
+}
+
+std::unique_ptr<Query> TfmArchiv::lockedRecord(const QString& columns)
+{
+    auto row = std::make_unique<Query>(fmDataM().SrvConnection);
+    row->setSql(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + TableName +
+                QStringLiteral(" WITH (UPDLOCK, HOLDLOCK) WHERE ") + masterKeyCondition(KeyField, CurrentCode));
+    row->open();
+    return row;
+}
+
+void TfmArchiv::showRefusal(const MasterRecordEditor::Result& result)
+{
+    ShowLibraryMessage(result.message, result.outcome == MasterRecordEditor::Outcome::Failed ? MessageBoxFlags::IconError
+                                                                                           : MessageBoxFlags::Ok);
 }
 
 void TfmArchiv::OutBtnClick()
 {
     if (!commandAllowed(RecordCommand::Cancel))
         return;
-    if (!Editing || FTable().isEmpty()) {
+    if (!Editing) {
         closeForm();
         return;
     }
-    if (!CurrentCode.isEmpty() && !askYesNo(QStringLiteral("¿Desea abandonar los cambios?"))) {
+    const bool listEmpty = FTable().isEmpty();
+    if (!listEmpty && !CurrentCode.isEmpty() && !askYesNo(QStringLiteral("¿Desea abandonar los cambios?"))) {
         SetDetailEditing(false);
         focusDescription();
         return;
@@ -424,6 +441,11 @@ void TfmArchiv::OutBtnClick()
     }
     record_.stopEditing();
     CurrentCode.clear();
+    // With nothing to go back to, leaving the new record closes the file, its rows gone as well.
+    if (listEmpty) {
+        closeForm();
+        return;
+    }
     detached([this] {
         reloadCurrentPage(QString());
         ShowRecord(FTable(), false);
@@ -480,14 +502,8 @@ bool TfmArchiv::eventFilter(QObject* watched, QEvent* event)
         if (typed.size() != 1 || typed.at(0).unicode() < 0x20)
             break;
         const QChar c = typed.at(0);
-        if (tag == ArchivTag::Code) {
-            // Codes take letters, digits, "-", "." and "_" only.
-            const bool accepted = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                                  || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('-')
-                                  || c == QLatin1Char('.') || c == QLatin1Char('_');
-            if (!accepted)
-                return true;
-        } else if (tag == ArchivTag::ExtraInteger || tag == ArchivTag::ExtraDecimal) {
+        // The code box's own validator keeps its characters, typed or pasted.
+        if (tag == ArchivTag::ExtraInteger || tag == ArchivTag::ExtraDecimal) {
             if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
                 // Either mark types the decimal separator of the locale.
                 if (auto* edit = qobject_cast<QLineEdit*>(control))

@@ -56,8 +56,8 @@ inline constexpr int ExtraDate = 1005;
 inline constexpr int ExtraCheck = 1006;
 }  // namespace ArchivTag
 
-// The commands of the record cycle.
-enum class RecordCommand { Add, Modify, Delete, Save, Cancel };
+// The commands of the record cycle, and those of the detail rows of the active page.
+enum class RecordCommand { Add, Modify, Delete, Save, Cancel, RowAdd, RowModify, RowDelete, RowAccept };
 
 class TfmArchiv : public QDialog, private MasterRecordSteps {
     // Declared first: the state below is its own.
@@ -226,8 +226,18 @@ protected:
     void setSortTabs(const QStringList& texts);
     virtual void PrintRecord() {}
     virtual void AfterSave() {}
+    // A detail row was written during the record's save, before the record's statement: the
+    // record on screen takes what the row changes in it.
+    virtual void RecordTakesDetailRow() {}
     // Deletes what other tables hold for CurrentCode.
     virtual void DeleteRelated() {}
+    // Why the record may not be deleted after all, from what the database holds now: runs inside
+    // the delete's transaction, and reads under an update lock what it checks. Empty: it may.
+    virtual QString DeleteRefusal() { return {}; }
+    // The same for the highlighted detail row of the active page.
+    virtual QString DetailRowDeleteRefusal() { return {}; }
+    // Those columns of the record on screen as stored now, locked until the transaction ends.
+    std::unique_ptr<Query> lockedRecord(const QString& columns);
     // The list columns and sort tabs; concrete forms set the table, key, captions, CurrentCode
     // and DeleteParameter first, then call it.
     virtual void SetupGrid();
@@ -270,9 +280,8 @@ private:
     QStringList detailTables() override;
     void afterSave() override { AfterSave(); }
     void deleteRelated() override { DeleteRelated(); }
+    QString deleteRefusal() override { return DeleteRefusal(); }
 
-    // A new, empty record, whatever started it.
-    void startNewRecord();
     // Writes the detail row being edited; the page's buttons follow once it is written.
     void writeDetailRow();
     void detailRowWritten();
@@ -280,6 +289,7 @@ private:
     void buildListPane();
     void buildRecordView();
     void buildDetailButtons();
+    bool detailCommandAllowed(RecordCommand command);
     void FormShow();
     void FormClose();
     void processExit(QWidget* control);
@@ -300,6 +310,8 @@ private:
     void focusDescription();
     void showHint(const QString& hint);
     void closeForm();
+    // What kept a command from being done: an error box for a failure, a warning otherwise.
+    void showRefusal(const MasterRecordEditor::Result& result);
     // Runs the work with the list's change event detached.
     template <typename Work>
     void detached(Work&& work);

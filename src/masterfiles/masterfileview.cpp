@@ -64,7 +64,7 @@ void TfmArchiv::buildRecordView()
     lbCodigo->setGeometry(6, 7, 72, 18);
     Edit1 = new QLineEdit(pbCodigo);
     Edit1->setMaxLength(10);
-    setUpperCase(Edit1);
+    setCodeCharacters(Edit1);
     setTag(Edit1, ArchivTag::Code);
     Edit1->setGeometry(80, 5, 110, 21);
     astcod = new RequiredMark(pbCodigo);

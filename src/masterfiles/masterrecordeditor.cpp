@@ -92,6 +92,7 @@ MasterRecordEditor::Result MasterRecordEditor::inTransaction(Work&& work)
         case Outcome::CodeTaken: return {outcome, codeTakenMessage()};
         case Outcome::ChangedMeanwhile: return {outcome, changedMeanwhileMessage()};
         case Outcome::DeletedMeanwhile: return {outcome, deletedMeanwhileMessage()};
+        case Outcome::Refused: return {outcome, refusal_};
         case Outcome::Failed: break;
         }
         return {Outcome::Failed, QString()};
@@ -141,6 +142,9 @@ MasterRecordEditor::Result MasterRecordEditor::save()
     return inTransaction([this] {
         if (inserting && codeTaken())
             return Outcome::CodeTaken;
+        // The row still being edited first: what it brings to the record (an import costing's
+        // cost, a composite's new part) belongs in the record's own statement.
+        steps_.savePendingDetailRow();
         steps_.buildRecordStatement(inserting ? QString() : keyCondition());
         const QString statement = EndStatement();
         if (!inserting) {
@@ -150,7 +154,6 @@ MasterRecordEditor::Result MasterRecordEditor::save()
         ExecuteCommand(statement);
         for (const GroupRowValues& group : steps_.groupRows())
             SaveSingleRecordGroup(group.table, keyField, currentCode, group.columns, group.values);
-        steps_.savePendingDetailRow();
         steps_.afterSave();
         return Outcome::Done;
     });
@@ -166,9 +169,20 @@ void MasterRecordEditor::deleteRecordRows()
 MasterRecordEditor::Result MasterRecordEditor::remove()
 {
     return inTransaction([this] {
+        refusal_ = steps_.deleteRefusal();
+        if (!refusal_.isEmpty())
+            return Outcome::Refused;
         ExecuteCommand(SqlDelete(tableName, keyCondition()));
         deleteRecordRows();
         return Outcome::Done;
+    });
+}
+
+MasterRecordEditor::Result MasterRecordEditor::changeDetailRows(const std::function<QString()>& work)
+{
+    return inTransaction([&] {
+        refusal_ = work();
+        return refusal_.isEmpty() ? Outcome::Done : Outcome::Refused;
     });
 }
 

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace tresvia {
@@ -37,7 +38,8 @@ public:
     // Starts the record's INSERT or UPDATE in the statement accumulator with that WHERE clause
     // (empty: an INSERT) and adds the file's columns. Runs nothing.
     virtual void buildRecordStatement(const QString& whereClause) = 0;
-    // Writes a detail row that is still being edited when the record is saved.
+    // Writes a detail row that is still being edited when the record is saved, before the
+    // record's statement is built, and brings to the record on screen what the row changes in it.
     virtual void savePendingDetailRow() = 0;
     // The single-record groups of additional fields, as they are to be written.
     virtual std::vector<GroupRowValues> groupRows() = 0;
@@ -47,6 +49,9 @@ public:
     virtual void afterSave() = 0;
     // Deletes what other tables hold for the record.
     virtual void deleteRelated() = 0;
+    // Why the record may not be deleted as it stands now (a balance, stock), read inside the
+    // delete's transaction under an update lock; empty when it may.
+    virtual QString deleteRefusal() { return {}; }
 };
 
 class MasterRecordEditor {
@@ -86,6 +91,7 @@ public:
         CodeTaken,          // a new record's code was taken by somebody meanwhile
         ChangedMeanwhile,   // somebody changed the record since the editing began
         DeletedMeanwhile,   // somebody deleted the record since the editing began
+        Refused,            // what the record holds now forbids the change; message says why
         Failed,             // a statement failed; message holds the server's text
     };
     struct Result {
@@ -94,7 +100,7 @@ public:
         bool done() const { return outcome == Outcome::Done; }
     };
 
-    // Writes the record: the detail row still being edited, the record's row (inserted when new,
+    // Writes the record: the detail row still being edited, then the record's row (inserted when new,
     // else updated after the check above), the single-record groups and the file's after-save
     // steps, in one transaction. Anything but Done leaves the database as it was and the state
     // as it is (the form keeps what the user typed).
@@ -105,6 +111,10 @@ public:
     // Leaves a new record: what was written for its code before the save (detail rows) goes,
     // unless somebody else's record has taken that code meanwhile, whose rows they are now.
     Result abandon();
+    // One change of the record's detail rows (writing or deleting a row), whole or not at all:
+    // the work runs in a transaction and returns why it may not be done, which undoes it, or
+    // nothing.
+    Result changeDetailRows(const std::function<QString()>& work);
 
     // The messages of the outcomes.
     static QString codeTakenMessage();
@@ -125,6 +135,7 @@ private:
 
     Connection& connection_;
     MasterRecordSteps& steps_;
+    QString refusal_;  // why the change in progress was refused
     // The row as the editing began, by upper-cased column name.
     QMap<QString, QVariant> loadedRow_;
 };

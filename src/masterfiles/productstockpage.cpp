@@ -5,6 +5,8 @@
 #include "context/fieldreads.h"
 #include "context/librarymessage.h"
 #include "context/numberformat.h"
+#include "data/fmdatam.h"
+#include "data/query.h"
 #include "data/queryroutines.h"
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
@@ -176,12 +178,37 @@ void ProductStockPage::save(const QString& code, bool adding)
                {product, TypedValue::text(edCode->text().trimmed()), TypedValue::text(edPlace->text().trimmed())});
 }
 
+namespace {
+
+QString stockRefusal(double stock, double detailedStock)
+{
+    if (stock == 0 && detailedStock == 0)
+        return {};
+    return QStringLiteral("Registro posee existencia !\r\r") + QStringLiteral("No se puede eliminar.");
+}
+
+}  // namespace
+
 bool ProductStockPage::mayRemove()
 {
-    if (totalStock_ == 0 && totalDetailedStock_ == 0)
-        return true;
-    ShowLibraryMessage(QStringLiteral("Registro posee existencia !\r\r") + QStringLiteral("No se puede eliminar."));
-    return false;
+    const QString refusal = stockRefusal(totalStock_, totalDetailedStock_);
+    if (!refusal.isEmpty())
+        ShowLibraryMessage(refusal);
+    return refusal.isEmpty();
+}
+
+QString ProductStockPage::removeRefusal(const QString& code)
+{
+    // The totals as stored now, over every warehouse and the consignments, as the page sums them.
+    const QString product = SqlLiteral(TypedValue::text(code));
+    Query totals(fmDataM().SrvConnection);
+    totals.setSql(QStringLiteral("SELECT (SELECT ISNULL(SUM(Existen), 0) FROM SAEXIS WITH (UPDLOCK, HOLDLOCK) WHERE CodProd=") + product +
+                  QStringLiteral(") + (SELECT ISNULL(SUM(CASE EsUnid WHEN 0 THEN Cantidad ELSE 0 END), 0) FROM SAEXISCON WITH (UPDLOCK, HOLDLOCK) WHERE CodProd=") +
+                  product + QStringLiteral(") AS EXISTEN, (SELECT ISNULL(SUM(ExUnidad), 0) FROM SAEXIS WITH (UPDLOCK, HOLDLOCK) WHERE CodProd=") +
+                  product + QStringLiteral(") + (SELECT ISNULL(SUM(CASE EsUnid WHEN 1 THEN Cantidad ELSE 0 END), 0) FROM SAEXISCON WITH (UPDLOCK, HOLDLOCK) WHERE CodProd=") +
+                  product + QStringLiteral(") AS EXUNIDAD"));
+    totals.open();
+    return stockRefusal(FieldNumber(totals, QStringLiteral("EXISTEN")), FieldNumber(totals, QStringLiteral("EXUNIDAD")));
 }
 
 void ProductStockPage::remove(const QString& code)

@@ -51,6 +51,7 @@ public:
     void save(const QString& code, bool adding) override;
     void remove(const QString& code) override;
     bool mayRemove() override;
+    QString removeRefusal(const QString& code) override;
     void leave(QWidget* box) override;
     bool pick(QWidget* box) override;
     void opened() override;

@@ -62,6 +62,9 @@ public:
     virtual void remove(const QString& code) = 0;
     // Whether the highlighted row may go; says why not.
     virtual bool mayRemove() { return true; }
+    // Why the highlighted row may not go after all, from what the database holds now: runs
+    // inside the delete's transaction and locks what it reads. Empty: it may.
+    virtual QString removeRefusal(const QString&) { return {}; }
     // Remembers what one of its boxes holds as it is entered: a box's trimmed text comes back
     // when a code typed into it is not taken.
     virtual void enter(QWidget* box);

@@ -552,6 +552,12 @@ bool TfmClientes::ConfirmDelete()
     return confirmDeleteUnlessOwing(QStringLiteral("Cliente"), lbsaldo->text(), lbpagosa->text());
 }
 
+QString TfmClientes::DeleteRefusal()
+{
+    // Receivables posted since the list was read count as well.
+    return owingRefusalNow(QStringLiteral("Cliente"), [](double amount) { return FormatAmount(amount) + QLatin1Char(' '); });
+}
+
 void TfmClientes::DeleteRelated()
 {
     ExecuteCommand(codeDeleteStatement(QStringLiteral("SAICLI")) + QLatin1Char('\r') + codeDeleteStatement(QStringLiteral("SAECLI"))

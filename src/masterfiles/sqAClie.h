@@ -75,6 +75,7 @@ protected:
     void BuildSaveStatement() override;
     void AfterSave() override;
     bool ConfirmDelete() override;
+    QString DeleteRefusal() override;
     void DeleteRelated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -206,6 +206,7 @@ void TfmProductos::ClearExtra()
     composite_ = serials_ = commission_ = lots_ = published_ = false;
     instanceDiscount_ = 0;
     loadedCosts_ = {};
+    loadedPackage_ = 0.0;
     if (ArbolIns->currentItem() != nullptr)
         ArbolIns->setCurrentItem(nullptr);
     showInstanceProperties();
@@ -255,6 +256,7 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     ckVence->setChecked(flag("DEsVence"));
     edTara->setText(FormatCompact(number("Tara")));
     loadedCosts_ = {number("CostAct"), number("CostPro"), number("CostAnt")};
+    loadedPackage_ = number("CantEmpaq");
     edCostAct->setText(CostText(loadedCosts_[0]));
     edCostPro->setText(CostText(loadedCosts_[1]));
     edCostAnt->setText(CostText(loadedCosts_[2]));
@@ -521,19 +523,26 @@ void TfmProductos::AfterSave()
                                           {TypedValue::text(code), TypedValue::text(code)}));
     // The composites holding the product follow its new costs, an import costing's included.
     const std::array<double, 3> now{ReadNumber(edCostAct->text()), ReadNumber(edCostPro->text()), ReadNumber(edCostAnt->text())};
-    adjustComposites(loadedCosts_, now);
-    loadedCosts_ = now;
+    // The loaded costs stay those stored until the save is committed: the list shows the saved
+    // product again then, and a save that is undone adjusts the composites once more next time.
+    adjustComposites(loadedCosts_, loadedPackage_, now, ReadNumber(edCantEmpaq->text()));
 }
 
-void TfmProductos::adjustComposites(const std::array<double, 3>& before, const std::array<double, 3>& after)
+void TfmProductos::adjustComposites(const std::array<double, 3>& before, double packageBefore, const std::array<double, 3>& after,
+                                    double packageAfter)
 {
     const auto literal = [](double value) { return SqlLiteral(TypedValue::number(value)); };
-    ExecuteCommand(QStringLiteral("UPDATE SAPROD SET SAPROD.COSTACT= SAPROD.COSTACT-(") + literal(before[0]) + QStringLiteral(")+") +
-                   literal(after[0]) + QStringLiteral(", ") + QStringLiteral("SAPROD.COSTANT= SAPROD.COSTANT-(") +
-                   literal(before[2]) + QStringLiteral(")+") + literal(after[2]) + QStringLiteral(", ") +
-                   QStringLiteral("SAPROD.COSTPRO= SAPROD.COSTPRO-(") + literal(before[1]) + QStringLiteral(")+") +
-                   literal(after[1]) + QStringLiteral(" ") + QStringLiteral("FROM SAPART ") +
-                   QStringLiteral("WHERE SAPART.CODPROD=SAPROD.CODPROD AND ") + QStringLiteral("SAPART.CODALTE=") +
+    const auto perUnit = [](double cost, double package) { return package > 0 ? cost / package : cost; };
+    const char* columns[] = {"COSTACT", "COSTPRO", "COSTANT"};
+    QStringList moves;
+    for (int i = 0; i < 3; ++i) {
+        const QString column = QStringLiteral("SAPROD.") + QLatin1String(columns[i]);
+        moves << column + QLatin1Char('=') + column + QStringLiteral("+SAPART.CANTIDAD*(CASE WHEN SAPART.ESUNID>0 THEN ") +
+                     literal(perUnit(after[i], packageAfter) - perUnit(before[i], packageBefore)) + QStringLiteral(" ELSE ") +
+                     literal(after[i] - before[i]) + QStringLiteral(" END)");
+    }
+    ExecuteCommand(QStringLiteral("UPDATE SAPROD SET ") + moves.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM SAPART WHERE SAPART.CODPROD=SAPROD.CODPROD AND SAPART.CODALTE=") +
                    quoted(Edit1->text().trimmed()));
 }
 
@@ -549,16 +558,20 @@ bool TfmProductos::ConfirmDelete()
     return TfmArchiv::ConfirmDelete();
 }
 
+QString TfmProductos::DeleteRefusal()
+{
+    // Stock received since the list was read counts as well.
+    const std::unique_ptr<Query> stored = lockedRecord(QStringLiteral("Existen, ExUnidad, EdoABP"));
+    return ProductDeleteRefusal(FieldNumber(*stored, QStringLiteral("Existen")), FieldNumber(*stored, QStringLiteral("ExUnidad")),
+                                FieldText(*stored, QStringLiteral("EdoABP")));
+}
+
 void TfmProductos::DeleteRelated()
 {
     const WaitCursor wait;
     const QString code = CurrentCode;
-    const auto literal = [](double value) { return SqlLiteral(TypedValue::number(value)); };
-    ExecuteCommand(QStringLiteral("UPDATE SAPROD SET SAPROD.COSTACT=SAPROD.COSTACT-(") + literal(loadedCosts_[0]) +
-                   QStringLiteral("), ") + QStringLiteral("SAPROD.COSTANT=SAPROD.COSTANT-(") + literal(loadedCosts_[2]) +
-                   QStringLiteral("), ") + QStringLiteral("SAPROD.COSTPRO=SAPROD.COSTPRO-(") + literal(loadedCosts_[1]) +
-                   QStringLiteral(") ") + QStringLiteral("FROM SAPART ") +
-                   QStringLiteral("WHERE SAPART.CODPROD=SAPROD.CODPROD AND SAPART.CODALTE=") + quoted(code));
+    // The composites lose what the part brought them.
+    adjustComposites(loadedCosts_, loadedPackage_, {}, loadedPackage_);
     const QString condition = keyCondition(code);
     for (const char* table : {"SACODBAR", "SAPRIM", "SAIPRD", "SAEPRD"})
         ExecuteCommand(SqlDelete(QString::fromLatin1(table), condition));
@@ -696,10 +709,23 @@ void TfmProductos::SaveDetailRow()
         TfmArchiv::SaveDetailRow();
 }
 
+void TfmProductos::RecordTakesDetailRow()
+{
+    // A part written with the save changes the composite's costs that the save writes.
+    if (activeRowPage() == parts)
+        composeCompositeCosts(Inserting);
+}
+
 bool TfmProductos::CanDeleteDetailRow()
 {
     RowPage* page = activeRowPage();
     return page == nullptr || page->mayRemove();
+}
+
+QString TfmProductos::DetailRowDeleteRefusal()
+{
+    RowPage* page = activeRowPage();
+    return page == nullptr ? QString() : page->removeRefusal(CurrentCode);
 }
 
 void TfmProductos::DeleteDetailRow()

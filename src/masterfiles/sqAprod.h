@@ -158,6 +158,8 @@ public:
 
 protected:
     bool ConfirmDelete() override;
+    QString DeleteRefusal() override;
+    QString DetailRowDeleteRefusal() override;
     QString BuildSearchCondition(const QString& text) override;
     bool RejectNewCode() override;
     bool CanDeleteDetailRow() override;
@@ -178,6 +180,7 @@ protected:
     void BuildSaveStatement() override;
     void ShowRequiredMarks(bool show) override;
     void SetDetailEditing(bool on) override;
+    void RecordTakesDetailRow() override;
     void ControlExit(QWidget* control) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -208,7 +211,10 @@ private:
     void clearDetailedPrices();
     void acceptImportCosting(const ImportCosting& costing);
     void composeCompositeCosts(bool fillPrices);
-    void adjustComposites(const std::array<double, 3>& before, const std::array<double, 3>& after);
+    // Moves the costs of every composite holding the product by its quantity there times the
+    // change of each cost (per detailed unit where the composite counts those).
+    void adjustComposites(const std::array<double, 3>& before, double packageBefore, const std::array<double, 3>& after,
+                          double packageAfter);
 
     std::vector<RowPage*> rowPages_;
     std::unique_ptr<ProductPriceRules> pricing_;
@@ -222,6 +228,7 @@ private:
     // The pages of the users' fields of the product's instance.
     InstancePages instancePages_{*this, QStringLiteral("SAPROD")};
     std::array<double, 3> loadedCosts_{};
+    double loadedPackage_ = 0.0;  // "Cant. empaq." as loaded
     bool importAllowed_ = false;
     bool retentionTaxesExist_ = false;
     // The record's pages left without a field the user may see.

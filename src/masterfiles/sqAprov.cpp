@@ -390,6 +390,11 @@ bool TfmProveedores::ConfirmDelete()
                                     FormatAmount(FieldNumber(row, QStringLiteral("PagosA"))));
 }
 
+QString TfmProveedores::DeleteRefusal()
+{
+    return owingRefusalNow(QStringLiteral("Proveedor"), [](double amount) { return FormatAmount(amount); });
+}
+
 void TfmProveedores::DeleteRelated()
 {
     ExecuteCommand(codeDeleteStatement(QStringLiteral("SAEPRV")));

@@ -82,6 +82,7 @@ protected:
     void BuildSaveStatement() override;
     void AfterSave() override;
     bool ConfirmDelete() override;
+    QString DeleteRefusal() override;
     void DeleteRelated() override;
 
 private:

@@ -428,20 +428,37 @@ void TfmTerceros::SortTabChanged()
     DBGrid->setFocus();
 }
 
-bool TfmTerceros::confirmDeleteUnlessOwing(const QString& who, const QString& balance, const QString& advances)
+namespace {
+
+QString owingRefusal(const QString& who, double owed, const QString& balance, double paidAhead, const QString& advances)
 {
-    const double owed = ReadNumber(balance);
-    const double paidAhead = ReadNumber(advances);
     if (owed + paidAhead == 0)
-        return TfmArchiv::ConfirmDelete();
+        return {};
     QString message = who + QStringLiteral(" presenta: \r\r");
     if (owed > 0)
         message += QStringLiteral("Saldo pendiente: ") + balance + QLatin1Char('\r');
     if (paidAhead > 0)
         message += QStringLiteral("Pagos adelantados: ") + advances + QLatin1Char('\r');
-    message += QStringLiteral("\rNo se puede eliminar.");
-    ShowLibraryMessage(message);
+    return message + QStringLiteral("\rNo se puede eliminar.");
+}
+
+}  // namespace
+
+bool TfmTerceros::confirmDeleteUnlessOwing(const QString& who, const QString& balance, const QString& advances)
+{
+    const QString refusal = owingRefusal(who, ReadNumber(balance), balance, ReadNumber(advances), advances);
+    if (refusal.isEmpty())
+        return TfmArchiv::ConfirmDelete();
+    ShowLibraryMessage(refusal);
     return false;
+}
+
+QString TfmTerceros::owingRefusalNow(const QString& who, const std::function<QString(double)>& format)
+{
+    const std::unique_ptr<Query> stored = lockedRecord(QStringLiteral("Saldo, PagosA"));
+    const double owed = FieldNumber(*stored, QStringLiteral("Saldo"));
+    const double paidAhead = FieldNumber(*stored, QStringLiteral("PagosA"));
+    return owingRefusal(who, owed, format(owed), paidAhead, format(paidAhead));
 }
 
 void TfmTerceros::placeOnSameLine(QLabel* label, QWidget* control, int rowTop, bool rowShown)

@@ -5,6 +5,8 @@
 // the shared rules from its overrides.
 #pragma once
 
+#include <functional>
+
 #include "masterfiles/addressplaces.h"
 #include "masterfiles/masterfileform.h"
 #include "masterfiles/picturepage.h"
@@ -102,6 +104,9 @@ protected:
     // the advances (as shown) that are above 0. Otherwise the usual question decides.
     // who: "Cliente", "Proveedor".
     bool confirmDeleteUnlessOwing(const QString& who, const QString& balance, const QString& advances);
+    // The same refusal from the balance and advances stored now, read under lock inside the
+    // delete's transaction; `format` writes an amount as the form shows it.
+    QString owingRefusalNow(const QString& who, const std::function<QString(double)>& format);
     // Places a control and its caption on an earlier row, or hides both.
     void placeOnSameLine(QLabel* label, QWidget* control, int rowTop, bool rowShown);
     // The balance row with the advances beside it (or in its place when the balance is hidden).

@@ -9,7 +9,9 @@
 #include "support/qstringprinting.h"
 #include "zonestest.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -516,7 +519,7 @@ TEST_F(MasterFileFormTest, ViewOnlyShowsOneRecordWithoutTheList)
 
     auto missing = openForm(QStringLiteral("NADA"), true);
     EXPECT_TRUE(missing->FTable().isEmpty());
-    EXPECT_TRUE(missing->Inserting);
+    EXPECT_FALSE(missing->Inserting) << "view-only adds nothing";
 }
 
 TEST_F(MasterFileFormTest, BuildsPagesAndControlsForTheGroups)
@@ -637,3 +640,85 @@ TEST_F(MasterFileFormTest, DetailRowsKeepTheOrderOfTheirNumbersWhereverTheyLie)
 }
 
 }  // namespace
+
+// A pasted code goes through the same filter as typed keys: blanks, quotes and "%" never reach
+// the key.
+TEST_F(MasterFileFormTest, APastedCodeKeepsOnlyTheCharactersOfACode)
+{
+    const struct {
+        const char* pasted;
+        const char* kept;
+    } cases[] = {{"n 01", "N01"}, {"O'Neil%", "ONEIL"}, {"a-1.b_2", "A-1.B_2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        auto form = openForm();
+        form->NewBtnClick();
+        ASSERT_TRUE(form->Edit1->hasFocus() || form->Edit1->isEnabled());
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        form->Edit1->setFocus();
+        QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form->Edit1->text(), QString::fromLatin1(c.kept));
+    }
+}
+
+// Opened view-only on a code that does not exist, the form shows nothing, adds nothing, and
+// no command of its detail rows writes.
+TEST_F(MasterFileFormTest, AViewOnlyFormOnAMissingCodeStaysViewOnly)
+{
+    auto form = openForm(QStringLiteral("NADA"), true);
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_FALSE(form->Editing);
+    EXPECT_FALSE(form->Edit1->isEnabled());
+    selectPage(*form, QStringLiteral("Rutas"));
+    form->grdBtnAddClick();
+    EXPECT_FALSE(form->DetailEditing) << "Agregar";
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    form->grdBtnOkClick();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA"), "11");
+}
+
+// A record on screen in view-only mode: its detail rows are not changed either.
+TEST_F(MasterFileFormTest, AViewOnlyRecordsDetailRowsTakeNoCommand)
+{
+    db.execute("INSERT INTO SAZONA_02 (CodZona, Ruta, Clientes) VALUES ('Z03', 'Norte', 1)");
+    auto form = openForm(QStringLiteral("Z03"), true);
+    selectPage(*form, QStringLiteral("Rutas"));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Agregar", [&] { form->grdBtnAddClick(); }},
+        {"Modificar", [&] { form->grdBtnModClick(); }},
+        {"Borrar", [&] { form->grdBtnDelClick(); }},
+        {"Aceptar", [&] { form->grdBtnOkClick(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        command();
+        EXPECT_FALSE(form->DetailEditing) << name;
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='Z03' AND Ruta='Norte'"), "1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "1");
+}
+
+// A new record in an empty file: leaving it, by "Salir" or Escape, closes the file and takes the
+// detail rows written for its code with it.
+TEST_F(MasterFileFormTest, LeavingANewRecordOfAnEmptyFileRemovesItsDetailRows)
+{
+    const std::pair<const char*, std::function<void(TfmZonas&)>> exits[] = {
+        {"Salir", [](TfmZonas& form) { form.OutBtn->click(); }},
+        {"Escape", [](TfmZonas& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, leave] : exits) {
+        SCOPED_TRACE(name);
+        db.execute("DELETE FROM SAZONA\nDELETE FROM SAZONA_02");
+        auto form = openForm();
+        ASSERT_TRUE(form->Inserting) << "an empty file starts a new record";
+        type(*form, form->Edit1, QStringLiteral("N01"));
+        selectPage(*form, QStringLiteral("Rutas"));
+        form->grdBtnAddClick();
+        type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Norte"));
+        form->grdBtnOkClick();
+        ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='N01'"), "1");
+        leave(*form);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
+    }
+}

@@ -352,3 +352,24 @@ TEST_F(ClientsFileTest, TheStatisticsPageNeedsTheTablesGeneralFlag)
 }
 
 }  // namespace
+
+// Another user posts a receivable after the list was read: the delete reads the balance again,
+// refuses, and the client and its receivables stay.
+TEST_F(ClientsFileTest, AReceivablePostedMeanwhileKeepsTheClient)
+{
+    allowDeleting(20);
+    auto form = openForm();
+    form->edBuscar->setText(QStringLiteral("C004"));
+    form->BtnFindClick();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("C004"));
+    ASSERT_EQ(ReadNumber(form->lbsaldo->text()), 0);
+    db.execute("INSERT INTO SAACXC (CodClie, TipoCxc, Monto, Saldo) VALUES ('C004', '10', 75, 75)\n"
+               "UPDATE SACLIE SET Saldo=75 WHERE CodClie='C004'");
+    messages->shown.clear();
+    form->DelBtnClick();
+    EXPECT_EQ(messages->shown, (std::vector<QString>{QStringLiteral("Confirme si desea eliminar éste registro"),
+                                                     QStringLiteral("Cliente presenta: \r\rSaldo pendiente: ") + FormatAmount(75)
+                                                         + QStringLiteral(" \r\rNo se puede eliminar.")}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACLIE WHERE CodClie='C004'"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAACXC WHERE CodClie='C004'"), "1");
+}

@@ -23,6 +23,7 @@
 #include "masterfiles/taxrowpage.h"
 #include "ui/dateedit.h"
 #include "ui/focusorder.h"
+#include "platform/error.h"
 #include "support/qstringprinting.h"
 #include "support/scopedlocale.h"
 #include "thirdpartyformtest.h"
@@ -39,6 +40,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -239,8 +241,8 @@ TEST_F(ProductsFileTest, AnImportCostingReachesTheCompositesOnlyWithTheSave)
     auto saved = modify(QStringLiteral("P005"));
     addCosting(*saved);
     saved->OkBtnClick();
-    // The part's cost went from 1.20 to 2.00: the combo's, once, by 0.80.
-    EXPECT_EQ(compositeCost(), "1240");
+    // The part's cost went from 1.20 to 2.00: the combo's, three of them, by 2.40.
+    EXPECT_EQ(compositeCost(), "1400");
 }
 
 TEST_F(ProductsFileTest, ShowsAProductWithItsPricesTaxesStockAndPages)
@@ -523,7 +525,7 @@ TEST_F(ProductsFileTest, AProductWithStockOrPublishedIsNotDeleted)
     }
 }
 
-TEST_F(ProductsFileTest, DeletingAProductRemovesItsRowsAndLowersTheCompositesOnce)
+TEST_F(ProductsFileTest, DeletingAProductRemovesItsRowsAndLowersTheCompositesByItsQuantity)
 {
     allowDeleting(24);
     addComposite();
@@ -538,8 +540,8 @@ TEST_F(ProductsFileTest, DeletingAProductRemovesItsRowsAndLowersTheCompositesOnc
     for (const char* table : {"SACODBAR", "SATAXPRD", "SAPART"})
         EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE CodProd='P005'"), "0") << table;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd='P005' OR CodAlte='P005'"), "0") << "both directions";
-    // Three of them in the combo, its costs lowered by one: whatever the quantity.
-    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='K001'"), "1040");
+    // Three of them in the combo: its costs lowered by three times the part's.
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='K001'"), "800");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P001'"), "2") << "other products keep theirs";
 }
 
@@ -573,7 +575,7 @@ TEST_F(ProductsFileTest, SavingAPartsNewCostsAdjustsItsComposites)
     form->OkBtnClick();
     EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) + '|' + CAST(CAST(CostPro * 100 AS INT) AS VARCHAR(9)) "
                      "FROM SAPROD WHERE CodProd='K001'"),
-              "1240|1160");
+              "1400|1160");
 }
 
 TEST_F(ProductsFileTest, AnExemptProductKeepsOnlyItsWithholdings)
@@ -1115,3 +1117,148 @@ TEST_F(ProductsFileTest, APageLeftWithoutAFieldTheUserMaySeeIsNotShown)
 }
 
 }  // namespace
+
+// A part's new cost, or its deletion, moves each composite's stored costs by the part's quantity
+// there times the change (per detailed unit where the composite counts those), so that they stay
+// what the composite's own form sums from its parts.
+TEST_F(ProductsFileTest, APartsCostMovesItsCompositesByItsQuantity)
+{
+    allowDeleting(24);
+    const struct {
+        const char* quantity;
+        bool detailedUnits;
+    } cases[] = {{"1", false}, {"3", false}, {"0.5", false}, {"6", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + (c.detailedUnits ? " detailed units" : ""));
+        db.execute("DELETE FROM SAPART\nDELETE FROM SAPROD WHERE CodProd='K001'\nDELETE FROM SAINSTA WHERE CodInst=6\n"
+                   "UPDATE SAPROD SET CostAct=1.2, CostPro=1.2, CostAnt=1.2, EsEmpaque=1, CantEmpaq=12 WHERE CodProd='P005'");
+        addComposite();
+        db.execute("UPDATE SAPART SET Cantidad=" + std::string(c.quantity) + ", EsUnid=" + (c.detailedUnits ? "1" : "0") +
+                   " WHERE CodAlte='P005'");
+        const auto composedCost = [&] { return ReadNumber(openForm(QStringLiteral("K001"), true)->edCostAct->text()); };
+        const auto storedCost = [&] { return std::stod(scalar("SELECT CostAct FROM SAPROD WHERE CodProd='K001'")); };
+        db.execute("UPDATE SAPROD SET CostAct=" + std::to_string(composedCost()) + " WHERE CodProd='K001'");
+
+        auto form = modify(QStringLiteral("P005"));
+        type(*form, form->edCostAct, QStringLiteral("2"));
+        form->OkBtnClick();
+        ASSERT_FALSE(form->Editing);
+        EXPECT_NEAR(storedCost(), composedCost(), 1e-4) << "after the save";
+
+        form->edBuscar->setText(QStringLiteral("P005"));
+        form->BtnFindClick();
+        form->DelBtnClick();
+        ASSERT_EQ(scalar("SELECT COUNT(*) FROM SAPROD WHERE CodProd='P005'"), "0");
+        EXPECT_NEAR(storedCost(), composedCost(), 1e-4) << "after the delete";
+        form.reset();
+        db.execute("INSERT INTO SAPROD (CodProd, Descrip, CodInst, CostAct, CostPro, CostAnt) VALUES ('P005', 'Harina de maíz', 2, 1.2, 1.2, 1.2)");
+    }
+}
+
+// Another user receives stock of a product after the list was read: the delete reads the stock
+// again, refuses, and the product stays.
+TEST_F(ProductsFileTest, StockReceivedMeanwhileKeepsTheProduct)
+{
+    allowDeleting(24);
+    auto form = openForm();
+    form->edBuscar->setText(QStringLiteral("P005"));
+    form->BtnFindClick();
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("P005"));
+    db.execute("UPDATE SAPROD SET Existen=5 WHERE CodProd='P005'");
+    messages->shown.clear();
+    form->DelBtnClick();
+    EXPECT_EQ(messages->shown, (std::vector<QString>{QStringLiteral("Confirme si desea eliminar éste registro"),
+                                                     QStringLiteral("Producto tiene existencia: \r\rExistencia actual: 5\r\rNo se puede eliminar.")}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPROD WHERE CodProd='P005'"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P005'"), "1") << "nothing of it goes";
+}
+
+// Another user receives stock in a warehouse after the stock page was read with no stock: its
+// row is not deleted.
+TEST_F(ProductsFileTest, StockReceivedMeanwhileKeepsTheWarehouseRow)
+{
+    db.execute("UPDATE SAEXIS SET Existen=0 WHERE CodProd='P001'\nUPDATE SAPROD SET Existen=0 WHERE CodProd='P001'");
+    auto form = modify(QStringLiteral("P001"));
+    showPage(*form, form->pageStock());
+    db.execute("UPDATE SAEXIS SET Existen=7 WHERE CodProd='P001' AND CodUbic='02'");
+    messages->shown.clear();
+    form->grdBtnDel->click();
+    EXPECT_EQ(messages->shown, (std::vector<QString>{QStringLiteral("Confirme si desea eliminar éste registro"),
+                                                     QStringLiteral("Registro posee existencia !\r\rNo se puede eliminar.")}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEXIS WHERE CodProd='P001'"), "2");
+}
+
+// "Actualizar" with an import costing still being typed: the costing is written first, and the
+// product is saved with the cost it brings.
+TEST_F(ProductsFileTest, APendingImportCostingIsPartOfTheSavedProduct)
+{
+    db.execute("UPDATE SAPROD SET EsImport=1 WHERE CodProd='P005'");
+    auto form = modify(QStringLiteral("P005"));
+    showPage(*form, form->pageImport());
+    form->grdBtnAdd->click();
+    type(*form, form->imports->edFactor, QStringLiteral("2"));
+    type(*form, form->imports->edCost[0], QStringLiteral("1.5"));
+    type(*form, form->imports->edDocument, QStringLiteral("imp-3"));
+    ASSERT_TRUE(form->grdBtnOk->isEnabled());
+    form->OkBtn->click();
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPRIM WHERE CodProd='P005'"), "1");
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='P005'"), "300");
+}
+
+// A save undone after the composites were adjusted leaves the loaded costs as they were: the
+// next save adjusts them by the whole change.
+TEST_F(ProductsFileTest, AnUndoneSaveLeavesTheCompositesToTheNextOne)
+{
+    struct FailingOnce : TfmProductos {
+        using TfmProductos::TfmProductos;
+        bool fail = true;
+        void AfterSave() override
+        {
+            TfmProductos::AfterSave();
+            if (std::exchange(fail, false))
+                throw Error(QStringLiteral("Se perdió la conexión"));
+        }
+    };
+    addComposite();
+    auto form = ThirdPartyFormTest::modify<FailingOnce>(QStringLiteral("P005"));
+    type(*form, form->edCostAct, QStringLiteral("2"));
+    form->OkBtnClick();
+    ASSERT_TRUE(form->Editing) << "the first save is undone";
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='K001'"), "1160");
+    form->OkBtnClick();
+    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='K001'"), "1400");
+}
+
+// Every path that starts a new product asks what "Agregar" asks: a file opened empty, and the
+// last product deleted.
+TEST_F(ProductsFileTest, AnEmptyFileStartsANewProductOnlyWithTheAuthorization)
+{
+    // A supervisor gives the delete its key, and nobody the new product's.
+    struct GrantingOnce : AuthorizationAsker {
+        int asked = 0;
+        AuthorizationAnswer ask(int) override
+        {
+            return ++asked == 1 ? AuthorizationAnswer{1, QStringLiteral("ADMIN")} : AuthorizationAnswer{};
+        }
+    };
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) VALUES ('_U_ADMIN', 901, 3, 1, 1, 1)");
+    const auto refusing = std::make_shared<GrantingOnce>();
+
+    db.execute("DELETE FROM SAPROD WHERE CodProd<>'P005'");
+    allowDeleting(24);
+    auto form = openForm();
+    setAuthorizationAsker(refusing);
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("P005"));
+    form->DelBtnClick();
+    ASSERT_EQ(scalar("SELECT COUNT(*) FROM SAPROD"), "0");
+    EXPECT_EQ(refusing->asked, 2) << "after the last product was deleted";
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_FALSE(form->Editing);
+
+    auto empty = openForm();
+    EXPECT_EQ(refusing->asked, 3) << "opened empty";
+    EXPECT_FALSE(empty->Inserting);
+    EXPECT_FALSE(empty->Editing);
+}
