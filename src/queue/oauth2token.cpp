@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/readablefile.h"
 #include "queue/curleasy.h"
+#include "queue/deliveryfailure.h"
+#include "queue/oneline.h"
 #include "queue/trustedauthorities.h"
 
 #include <QCryptographicHash>
@@ -17,11 +19,14 @@ namespace tresvia {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kTimeLimitSeconds = 60;
 // An answer is a few hundred bytes; anything far larger is no token endpoint's.
 constexpr qsizetype kLargestAnswer = 1 << 20;
 // A token is renewed this long before it expires, so that it does not expire mid-conversation.
 constexpr auto kRenewalMargin = std::chrono::seconds(60);
+// However long an endpoint says its token lasts, it is asked again a day later at the latest.
+constexpr double kLongestLifetimeSeconds = 24 * 60 * 60;
+
+using Kind = DeliveryFailure::Kind;
 
 struct Answer {
     long status = 0;
@@ -46,7 +51,16 @@ QByteArray formBody(const QList<QPair<QString, QString>>& fields) {
     return body;
 }
 
-Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust) {
+DeliveryFailure unobtainable(const QString& url, const QString& reason, Kind kind) {
+    return DeliveryFailure(QStringLiteral("No se pudo obtener el token de acceso de %1: %2").arg(url, reason), reason, kind);
+}
+
+DeliveryFailure timeLimitReached(const QString& url, const SmtpServer& trust) {
+    return unobtainable(url, QStringLiteral("se superó el límite de %1 s (LIMITE_SMTP_S)").arg(trust.timeLimitSeconds),
+                        Kind::Passing);
+}
+
+Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust, Deadline deadline) {
     const AuthorityStore authorities = TrustedAuthorities(trust);
     const CurlEasy easy = NewCurlEasy();
     CURL* curl = easy.get();
@@ -58,8 +72,8 @@ Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust)
     SetCurlOption(curl, CURLOPT_PROTOCOLS_STR, "https");
     SetCurlOption(curl, CURLOPT_FOLLOWLOCATION, 0L);
     SetCurlOption(curl, CURLOPT_URL, url.toUtf8().constData());
-    SetCurlOption(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    SetCurlOption(curl, CURLOPT_TIMEOUT, kTimeLimitSeconds);
+    // The row's time limit covers the token as well as the conversation it is for.
+    if (!LimitTransfer(curl, deadline, kConnectTimeoutSeconds)) throw timeLimitReached(url, trust);
     UseAuthorities(curl, authorities);
     SetCurlOption(curl, CURLOPT_POSTFIELDS, body.constData());
     SetCurlOption(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -70,9 +84,11 @@ Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust)
     SetCurlOption(curl, CURLOPT_WRITEDATA, &answer);
 
     const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) {
-        throw Error(QStringLiteral("No se pudo obtener el token de acceso de %1: %2").arg(url, CurlFailureText(errorBuffer, result)));
-    }
+    if (DeadlineReached(result, deadline)) throw timeLimitReached(url, trust);
+    // An endpoint unreachable or gone silent is an outage that passes, as a mail server's is.
+    if (result != CURLE_OK)
+        throw unobtainable(url, CurlFailureText(errorBuffer, result),
+                           IsPassingCurlFailure(result) ? Kind::Passing : Kind::Lasting);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
     return answer;
 }
@@ -84,16 +100,29 @@ QString withSecretsMasked(QString text, const QStringList& secrets) {
     return text;
 }
 
-Error refusal(const QString& url, const Answer& answer, const QStringList& secrets) {
+// The endpoint's own refusals of the client, its grant or its scope stay until the operator
+// mends the settings; an outage it owns up to (5xx, too many requests, "try later") passes.
+Kind refusalKind(long status, const QString& code) {
+    static const QStringList lasting{QStringLiteral("invalid_client"), QStringLiteral("invalid_grant"),
+                                     QStringLiteral("invalid_scope"), QStringLiteral("unauthorized_client")};
+    static const QStringList passing{QStringLiteral("temporarily_unavailable"), QStringLiteral("server_error")};
+    if (lasting.contains(code)) return Kind::Lasting;
+    return status >= 500 || status == 429 || passing.contains(code) ? Kind::Passing : Kind::Lasting;
+}
+
+DeliveryFailure refusal(const QString& url, const Answer& answer, const QStringList& secrets) {
     const QJsonObject json = QJsonDocument::fromJson(answer.body).object();
-    const QString code = json.value(u"error").toString();
-    if (code.isEmpty())
-        return Error(QStringLiteral("El servidor de tokens %1 respondió HTTP %2 sin un error de OAuth 2.0")
-                         .arg(url)
-                         .arg(answer.status));
-    const QString description = json.value(u"error_description").toString();
-    const QString text = description.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(code, description);
-    return Error(QStringLiteral("El servidor de tokens %1 rechazó la petición: %2").arg(url, withSecretsMasked(text, secrets)));
+    const QString code = OneLine(json.value(u"error").toString());
+    const Kind kind = refusalKind(answer.status, code);
+    if (code.isEmpty()) {
+        const QString reason = QStringLiteral("El servidor de tokens %1 respondió HTTP %2 sin un error de OAuth 2.0")
+                                   .arg(url)
+                                   .arg(answer.status);
+        return DeliveryFailure(reason, reason, kind);
+    }
+    const QString description = OneLine(json.value(u"error_description").toString());
+    const QString text = withSecretsMasked(description.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(code, description), secrets);
+    return DeliveryFailure(QStringLiteral("El servidor de tokens %1 rechazó la petición: %2").arg(url, text), text, kind);
 }
 
 Error malformed(const QString& url, const QString& reason) {
@@ -108,14 +137,17 @@ bool isTokenText(const QString& token) {
     return true;
 }
 
-// Seconds the token lasts; -1 when the answer does not say. Some endpoints send it as text.
+// Whole seconds the token lasts (a fraction rounded down, at most a day); -1 when the answer
+// does not say or gives less than nothing, and the token serves this message only. Some
+// endpoints send the number as text.
 qint64 expiresIn(const QJsonValue& value, const QString& url) {
     if (value.isUndefined() || value.isNull()) return -1;
-    bool ok = value.isDouble() && value.toDouble() >= 0 && value.toDouble() == std::floor(value.toDouble());
-    qint64 seconds = ok ? static_cast<qint64>(value.toDouble()) : 0;
-    if (value.isString()) seconds = value.toString().toLongLong(&ok);
-    if (!ok || seconds < 0) throw malformed(url, QStringLiteral("expires_in no es un número de segundos"));
-    return seconds;
+    bool ok = value.isDouble();
+    double seconds = value.toDouble();
+    if (value.isString()) seconds = value.toString().trimmed().toDouble(&ok);
+    if (!ok || std::isnan(seconds)) throw malformed(url, QStringLiteral("expires_in no es un número de segundos"));
+    if (seconds < 0) return -1;
+    return static_cast<qint64>(std::floor(std::min(seconds, kLongestLifetimeSeconds)));
 }
 
 // The kept refresh token names the credential it descends from, so that a credential the
@@ -128,7 +160,8 @@ QByteArray credentialDigest(const QString& refreshToken) {
 
 OAuth2Token::OAuth2Token(std::function<Clock::time_point()> now) : now_(std::move(now)) {}
 
-QString OAuth2Token::accessToken(const OAuth2Settings& settings, const SmtpServer& trust, const Log& log) {
+QString OAuth2Token::accessToken(const OAuth2Settings& settings, const SmtpServer& trust, const Log& log,
+                                 Deadline deadline) {
     if (!token_.isEmpty() && now_() < renewAt_) return token_;
     token_.clear();
 
@@ -147,7 +180,7 @@ QString OAuth2Token::accessToken(const OAuth2Settings& settings, const SmtpServe
         if (!settings.scope.isEmpty()) fields.append({QStringLiteral("scope"), settings.scope});
     }
     const QStringList secrets{settings.clientSecret, settings.refreshToken, refresh};
-    const Answer answer = post(settings.tokenUrl, formBody(fields), trust);
+    const Answer answer = post(settings.tokenUrl, formBody(fields), trust, deadline);
     if (answer.status != 200) throw refusal(settings.tokenUrl, answer, secrets);
 
     QJsonParseError parseError;

@@ -31,7 +31,8 @@ protected:
         return {endpoint.url(), TokenEndpoint::kClient, TokenEndpoint::kSecret, {}, kRefresh, {}};
     }
     QString tokenFrom(OAuth2Token& token, const OAuth2Settings& settings) {
-        return token.accessToken(settings, trust, [this](const QString& line) { log << line; });
+        return token.accessToken(settings, trust, [this](const QString& line) { log << line; },
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(trust.timeLimitSeconds));
     }
     QString errorOf(const OAuth2Settings& settings) {
         OAuth2Token token([this] { return now; });

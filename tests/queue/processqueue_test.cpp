@@ -683,7 +683,7 @@ TEST_F(ProcessQueueTest, SendsWithAnOAuth2TokenKeptAcrossRows) {
     for (const auto& message : messages) EXPECT_EQ(message.mechanism, "XOAUTH2");
 }
 
-// The token endpoint's failure is the row's, as a wrong password is: "C", a clear line, and
+// The token endpoint's refusal is the row's, as a wrong password is: "C", a clear line, and
 // no secret in the log. So is a setting that cannot work.
 TEST_F(ProcessQueueTest, FailsTheRowWhenNoTokenCanBeHad) {
     startMailServer({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
@@ -700,8 +700,6 @@ TEST_F(ProcessQueueTest, FailsTheRowWhenNoTokenCanBeHad) {
     const Case cases[] = {
         {"invalid_client", endpoint.url(), "otro&secreto", {},
          "rechazó la petición: invalid_client (Invalid client secret provided.)"},
-        {"endpoint down", "https://localhost:1/token", TokenEndpoint::kSecret, {},
-         "No se pudo obtener el token de acceso de https://localhost:1/token: "},
         {"settings with a problem", endpoint.url(), TokenEndpoint::kSecret,
          "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_CLIENTE",
          "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_CLIENTE"},
