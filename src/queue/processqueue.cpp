@@ -2,8 +2,10 @@
 
 #include "data/query.h"
 #include "data/sqlliterals.h"
+#include "data/transaction.h"
 #include "platform/error.h"
 #include "queue/documentfile.h"
+#include "queue/failurereasons.h"
 #include "queue/mailheaders.h"
 #include "queue/mailmessage.h"
 #include "queue/mailsubmission.h"
@@ -112,6 +114,13 @@ void runStatement(Query& query, const QString& sql) {
     query.execSql();
 }
 
+// Runs the statements as one change: the row's status and its reason never disagree.
+void runTogether(Query& query, const QStringList& statements) {
+    Transaction transaction(query.connection());
+    for (const QString& statement : statements) runStatement(query, statement);
+    transaction.commit();
+}
+
 // Runs work and tells the metrics how long it took, also when it failed.
 template <typename Work>
 void timed(QueueMetrics* metrics, void (QueueMetrics::*record)(double), Work&& work) {
@@ -213,19 +222,21 @@ bool postpone(QueueContext& context, int identifier, const QString& number, cons
     if (!context.retries || allowed <= 0 || !failure.passing()) return false;
     const std::optional<RetrySchedule::Retry> retry = context.retries->postpone(identifier, allowed);
     if (!retry) return false;
-    context.log(QStringLiteral("Reintento %1 de %2 para %3 en %4 min: %5")
-                    .arg(retry->attempt)
-                    .arg(allowed)
-                    .arg(number)
-                    .arg(retry->minutes)
-                    .arg(failure.reason()));
+    const QString line = QStringLiteral("Reintento %1 de %2 para %3 en %4 min: %5")
+                             .arg(retry->attempt)
+                             .arg(allowed)
+                             .arg(number)
+                             .arg(retry->minutes)
+                             .arg(failure.reason());
+    context.log(line);
+    runTogether(context.query, {FailureReasons::recordStatement(identifier, line)});
     return true;
 }
 
 // The "B" mark of a row whose message went; the database's error when it could not be set.
 std::optional<QString> markSent(Query& query, int identifier) {
     try {
-        runStatement(query, statusUpdate('B', identifier));
+        runTogether(query, {statusUpdate('B', identifier), FailureReasons::removeStatement(identifier)});
     } catch (const std::exception& error) {
         return errorMessage(error);
     }
@@ -274,8 +285,9 @@ Outcome dispatchRow(QueueContext& context, int identifier, const QString& type, 
     }
     if (failure) {
         if (context.retries) context.retries->forget(identifier);
-        context.log(QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + *failure);
-        runStatement(query, statusUpdate('C', identifier));
+        const QString line = QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + *failure;
+        context.log(line);
+        runTogether(query, {statusUpdate('C', identifier), FailureReasons::recordStatement(identifier, line)});
         if (context.metrics) context.metrics->rowFailed(type, number, *failure);
     }
     context.log(kSeparator);

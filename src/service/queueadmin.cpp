@@ -3,6 +3,7 @@
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
 #include "platform/error.h"
+#include "queue/failurereasons.h"
 
 #include <algorithm>
 
@@ -112,8 +113,10 @@ bool requeues(const RequeueRequest& request, const QueueRow& row) {
     return row.status == kFailed || (request.includeSent && !request.identifiers.isEmpty() && row.status == kSent);
 }
 
-QString queueTableExistsStatement() {
-    return QStringLiteral("SELECT  ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0) AS CANTIDAD");
+QString queueTableExistsStatement() { return tableExistsStatement(kTable); }
+
+QString tableExistsStatement(const QString& table) {
+    return QStringLiteral("SELECT  ISNULL(OBJECT_ID(%1),0) AS CANTIDAD").arg(literal(table));
 }
 
 QStringList queueStatusStatements() {
@@ -121,7 +124,8 @@ QStringList queueStatusStatements() {
                 QStringLiteral(" GROUP BY ESTATUS,TIPODOC ORDER BY ESTATUS,TIPODOC"),
             // The age by the server's clock, the one the producers stamp FECHA with.
             orderedRows(SqlSelect(kTable, QStringLiteral("TOP 1 ") + kRowColumns + QStringLiteral(",GETDATE() AS AHORA"),
-                                  QStringLiteral("ESTATUS='A'")))};
+                                  QStringLiteral("ESTATUS='A'"))),
+            FailureReasons::latestStatement()};
 }
 
 QString queueListStatement(const QueueFilter& filter) {
@@ -131,7 +135,9 @@ QString queueListStatement(const QueueFilter& filter) {
 QString requeueStatement(const RequeueRequest& request) {
     const QString lockedRead = QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM ") + kTable +
                                QStringLiteral(" WITH (UPDLOCK,HOLDLOCK) WHERE ") + namedRows(request);
+    // The reasons go with the failure: a row back in the queue has failed for nothing yet.
     return withDateFormat(request.period, QStringLiteral("BEGIN TRANSACTION\n") + orderedRows(lockedRead) + u'\n' +
+                                              FailureReasons::removeStatement(changedRows(request)) + u'\n' +
                                               SqlUpdate(kTable, QStringLiteral("ESTATUS='A'"), changedRows(request)) +
                                               QStringLiteral("\nCOMMIT TRANSACTION"));
 }
@@ -166,6 +172,7 @@ QueueStatus QueueAdmin::status() {
             status.oldestPendingSeconds = status.oldestPending->queuedAt.secsTo(now);
     }
     query_.close();
+    status.latestFailure = FailureReasons(query_).latest();
     return status;
 }
 
@@ -176,6 +183,12 @@ QList<QueueRow> QueueAdmin::find(const QList<int>& identifiers) {
     RequeueRequest named;
     named.identifiers = identifiers;
     return rows(requeuePreviewStatement(named));
+}
+
+QMap<int, FailureReason> QueueAdmin::failureReasons(const QList<QueueRow>& rows) {
+    QList<int> identifiers;
+    for (const QueueRow& row : rows) identifiers << row.identifier;
+    return FailureReasons(query_).read(identifiers);
 }
 
 RequeueOutcome QueueAdmin::requeue(const RequeueRequest& request, bool dryRun) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/query.h"
+#include "queue/failurereasons.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,6 +47,8 @@ struct QueueStatus {
     // (unknown when the row has no FECHA).
     std::optional<QueueRow> oldestPending;
     std::optional<qint64> oldestPendingSeconds;
+    // The reason recorded last, of a row that failed or waits for a retry.
+    std::optional<FailureReason> latestFailure;
 };
 
 // Rows back to pending: those named by number, or every failed ("C") row of a period (and
@@ -78,12 +81,14 @@ int pendingRows(const QueueStatus& status);
 bool requeues(const RequeueRequest& request, const QueueRow& row);
 
 // Whether the database has the queue table, which the service creates when it starts: one
-// row, CANTIDAD 0 when it has not.
+// row, CANTIDAD 0 when it has not. The same for another of the service's tables.
 QString queueTableExistsStatement();
+QString tableExistsStatement(const QString& table);
 
 // The statements, as they are sent. The requeue batch reads the rows it is going to change
-// under an update lock and changes them in the same transaction, so that what it reports is
-// exactly what it changed, whatever the service does meanwhile.
+// under an update lock and changes them, and drops their failure reasons, in the same
+// transaction, so that what it reports is exactly what it changed, whatever the service does
+// meanwhile.
 QStringList queueStatusStatements();
 QString queueListStatement(const QueueFilter& filter);
 QString requeueStatement(const RequeueRequest& request);
@@ -100,6 +105,8 @@ public:
     // The rows of these numbers as they are now, in queue order; numbers without a row are left out.
     QList<QueueRow> find(const QList<int>& identifiers);
     RequeueOutcome requeue(const RequeueRequest& request, bool dryRun);
+    // Why the rows failed, by row; rows without a reason are left out.
+    QMap<int, FailureReason> failureReasons(const QList<QueueRow>& rows);
 
 private:
     QList<QueueRow> rows(const QString& statement);

@@ -73,6 +73,11 @@ QString ageText(qint64 seconds) {
     return two(seconds / 86400, seconds % 86400 / 3600, "d", "h");
 }
 
+// "fila 12, 2026-12-13 10:04:00: Error al enviar pedido N: ...", on one line.
+QString reasonText(const FailureReason& reason) {
+    return QStringLiteral("fila %1, %2: %3").arg(reason.identifier).arg(shownDate(reason.recordedAt), cell(reason.text));
+}
+
 void printStatus(QTextStream& out, const QueueStatus& status) {
     if (status.counts.isEmpty()) {
         out << QStringLiteral("La cola DOCUMENTOSEMAIL no tiene filas") << '\n';
@@ -101,9 +106,11 @@ void printStatus(QTextStream& out, const QueueStatus& status) {
     printTable(out, lines, {false, true, true, true, true});
 
     out << oldestPendingText(status) << '\n';
+    if (status.latestFailure)
+        out << QStringLiteral("Último motivo de fallo: ") << reasonText(*status.latestFailure) << '\n';
 }
 
-void printRows(QTextStream& out, const QList<QueueRow>& rows) {
+void printRows(QTextStream& out, const QList<QueueRow>& rows, const QMap<int, FailureReason>& reasons) {
     if (!rows.isEmpty()) {
         QList<QStringList> lines{{QStringLiteral("Fila"), QStringLiteral("Fecha"), QStringLiteral("Tipo"),
                                   QStringLiteral("Número"), QStringLiteral("Estado")}};
@@ -111,6 +118,10 @@ void printRows(QTextStream& out, const QList<QueueRow>& rows) {
             lines << QStringList{QString::number(row.identifier), shownDate(row.queuedAt), cell(row.type),
                                  cell(row.number), statusName(row.status)};
         printTable(out, lines, {true, false, false, false, false});
+    }
+    if (!reasons.isEmpty()) {
+        out << QStringLiteral("Motivos:") << '\n';
+        for (const FailureReason& reason : reasons) out << QStringLiteral("  ") << reasonText(reason) << '\n';
     }
     out << rowsText(rows.size()) << '\n';
 }
@@ -169,10 +180,12 @@ int run(const QueueCommand& command, const QString& iniPath, Connection& connect
         if (command.verbose) printStatements(out, QStringLiteral("-- Sentencia ejecutada:"), statements);
         printStatus(out, admin.status());
         return 0;
-    case QueueCommand::Kind::List:
+    case QueueCommand::Kind::List: {
         if (command.verbose) printStatements(out, QStringLiteral("-- Sentencia ejecutada:"), statements);
-        printRows(out, admin.list(command.filter));
+        const QList<QueueRow> rows = admin.list(command.filter);
+        printRows(out, rows, command.verbose ? admin.failureReasons(rows) : QMap<int, FailureReason>());
         return 0;
+    }
     case QueueCommand::Kind::Requeue:
         break;
     }

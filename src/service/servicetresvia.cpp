@@ -5,6 +5,7 @@
 #include "platform/basefolder.h"
 #include "platform/error.h"
 #include "service/queueadmin.h"
+#include "service/queuetables.h"
 #include "service/servicesettings.h"
 
 #include <QDir>
@@ -16,10 +17,6 @@
 namespace tresvia {
 namespace {
 
-const QString kCreateQueueTable = QStringLiteral(
-    "CREATE TABLE DOCUMENTOSEMAIL( \t  [CORRELATIVO] [int] IDENTITY(1,1) NOT NULL,   \t[FECHA] [datetime] NULL,   "
-    "\t[TIPODOC] [varchar](2) NULL, \t  [NUMEROD] [varchar](20) NULL, \t  [ESTATUS] [char](1) NULL,     "
-    "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
 const QString kPriceListFormat = QStringLiteral(
     "IF NOT EXISTS(SELECT FMTNRO FROM SSFMTS WHERE FMTNRO=999) INSERT SSFMTS (FMTNRO,FMTTIT,FMTNME) VALUES "
     "(999,'ListaDePrecios_vendedores','ListaDePrecios_vendedores')");
@@ -107,8 +104,7 @@ void TServiceTresvia::StartUp() {
         connection_.setConnectionString(ConnectionString);
         connection_.open();
         if (connection_.isOpen()) {
-            openStatement(queueTableExistsStatement());
-            if (EXEC.field(QStringLiteral("CANTIDAD")).asInteger() == 0) runStatement(kCreateQueueTable);
+            QueueTables(EXEC).createMissing();
             runStatement(kPriceListFormat);
         }
         WriteLog(QStringLiteral("Empezo"));
@@ -128,12 +124,6 @@ void TServiceTresvia::CloseLog() { WriteLog(QStringLiteral("Finalizo")); }
 QString TServiceTresvia::errorText(const std::exception& error) const {
     const auto* own = dynamic_cast<const Error*>(&error);
     return withPasswordsMasked(own ? own->message() : QString::fromUtf8(error.what()));
-}
-
-void TServiceTresvia::openStatement(const QString& sql) {
-    EXEC.close();
-    EXEC.setSql(sql);
-    EXEC.open();
 }
 
 void TServiceTresvia::runStatement(const QString& sql) {

@@ -1,10 +1,12 @@
 #include "queue/processqueue.h"
 
+#include "queue/failurereasons.h"
 #include "queue/oauth2token.h"
 #include "queue/queuemetrics.h"
 #include "queue/retryschedule.h"
 
 #include "data/connection.h"
+#include "data/databaseerror.h"
 #include "data/query.h"
 #include "data/sqlliterals.h"
 #include "platform/error.h"
@@ -55,6 +57,7 @@ protected:
             "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
             "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
             "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+        db.execute(FailureReasons::createTableStatement().toStdString());
         connection.setConnectionString(db.adoConnectionString());
         startMailServer({});
         settings.senderAddress = QString::fromLatin1(MailServer::kUser);
@@ -78,6 +81,11 @@ protected:
 
     std::string status(int identifier) {
         return db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=" + std::to_string(identifier));
+    }
+    // The row's failure reason; "-" when it has none.
+    std::string reason(int identifier) {
+        return db.scalar("SELECT ISNULL(MAX(TEXTO),'-') FROM DOCUMENTOSEMAIL_ERRORES WHERE CORRELATIVO=" +
+                         std::to_string(identifier));
     }
     std::string rowCount() { return db.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"); }
 
@@ -384,8 +392,19 @@ TEST_F(ProcessQueueTest, FailsTheRowWhenTheMessageCannotBeDelivered) {
         EXPECT_GT(log[1].size(), QString("Error al enviar pedido N: " + c.number + ": ").size());
         EXPECT_FALSE(log[1].contains(c.password)) << log[1].toStdString();
         EXPECT_EQ(log[2], kSeparator);
+        EXPECT_EQ(reason(row), log[1].toStdString()) << "the log's line, for whoever looks at the queue";
         EXPECT_TRUE(mail->messages().isEmpty());
     }
+}
+
+// A failed row without its reason, or a reason beside a pending row, would tell a story that
+// did not happen: the two are written together or not at all.
+TEST_F(ProcessQueueTest, MarksARowFailedOnlyTogetherWithItsReason) {
+    settings.senderPassword = "equivocada";
+    const int row = queue("E", "00000101");
+    db.execute("DROP TABLE DOCUMENTOSEMAIL_ERRORES");
+    EXPECT_THROW(pass(), DatabaseError);
+    EXPECT_EQ(status(row), "A");
 }
 
 TEST_F(ProcessQueueTest, LeavesTheRowPendingWhenThereIsNoAddressAtAll) {
@@ -486,6 +505,7 @@ TEST_F(ProcessQueueTest, FailsNumbersThatWouldNameAFileOutsideThePdfFolder) {
                                       ": El número no puede formar el nombre del archivo PDF"))
             << log[1].toStdString();
         EXPECT_EQ(log[2], kSeparator);
+        EXPECT_EQ(reason(row), QString(log[1]).replace(QChar(0), u'?').toStdString());
     }
     EXPECT_TRUE(renders.isEmpty());
     EXPECT_TRUE(agingRuns.isEmpty());
@@ -571,6 +591,7 @@ TEST_F(ProcessQueueTest, TriesAPassingFailureAgainLaterWithoutHoldingUpTheRest) 
     EXPECT_EQ(status(first), "A");
     EXPECT_EQ(log, (QStringList{"NumeroD: 00000101",
                                 "Reintento 1 de 2 para 00000101 en 1 min: 421 4.7.0 Too many connections", kSeparator}));
+    EXPECT_EQ(reason(first), "Reintento 1 de 2 para 00000101 en 1 min: 421 4.7.0 Too many connections");
     EXPECT_TRUE(pass());
     EXPECT_EQ(status(second), "B");
     log.clear();
@@ -580,6 +601,7 @@ TEST_F(ProcessQueueTest, TriesAPassingFailureAgainLaterWithoutHoldingUpTheRest) 
     now += std::chrono::minutes(1);
     EXPECT_TRUE(pass());
     EXPECT_EQ(status(first), "B");
+    EXPECT_EQ(reason(first), "-") << "a row sent failed for nothing";
     EXPECT_EQ(log, mailLog("00000101", {kFixed, kCustomer101, kVendor01}));
     EXPECT_EQ(mail->messages().size(), 2);
     EXPECT_FALSE(pass());

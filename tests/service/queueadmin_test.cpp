@@ -4,6 +4,7 @@
 #include "service/queuecommand.h"
 
 #include "data/connection.h"
+#include "queue/failurereasons.h"
 #include "platform/windows1252.h"
 #include "support/qstringprinting.h"
 #include "support/testdatabase.h"
@@ -54,6 +55,7 @@ class QueueAdminTest : public testing::Test {
 protected:
     void SetUp() override {
         db.execute(kQueue);
+        db.execute(FailureReasons::createTableStatement().toStdString());
         connection.setConnectionString(db.adoConnectionString());
         ASSERT_TRUE(base.isValid());
     }
@@ -207,6 +209,8 @@ TEST_F(QueueAdminTest, RequeueByNumberTakesBackFailedRowsAndSentOnesOnlyWhenAske
               "BEGIN TRANSACTION\n"
               "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS FROM DOCUMENTOSEMAIL WITH (UPDLOCK,HOLDLOCK) WHERE "
               "CORRELATIVO IN (1,6,8,10,99) ORDER BY CORRELATIVO\n"
+              "IF OBJECT_ID('DOCUMENTOSEMAIL_ERRORES') IS NOT NULL DELETE FROM DOCUMENTOSEMAIL_ERRORES WHERE CORRELATIVO "
+              "IN (SELECT CORRELATIVO FROM DOCUMENTOSEMAIL WHERE (CORRELATIVO IN (1,6,8,10,99)) And (ESTATUS='C'))\n"
               "UPDATE DOCUMENTOSEMAIL WITH (ROWLOCK) SET ESTATUS='A' WHERE (CORRELATIVO IN (1,6,8,10,99)) And (ESTATUS='C')\n"
               "COMMIT TRANSACTION\n"
               "Fila 1 (E 00000100, 2026-11-30 23:59:59): de C a A\n"
@@ -266,6 +270,48 @@ TEST_F(QueueAdminTest, ADryRunChangesNothingAndShowsWhatWouldChange) {
     EXPECT_EQ(status.exitCode, 0) << qPrintable(status.err);
     EXPECT_EQ(status.out, "-- Sentencia que se ejecutaría (--dry-run, no cambia nada):\n" +
                               queueStatusStatements().join(u'\n') + u'\n');
+}
+
+// The service records why a row failed; the operator reads it, and a row sent again has failed
+// for nothing yet.
+TEST_F(QueueAdminTest, FailureReasonsShowInStatusAndListAndGoWithARequeue) {
+    Query query(connection);
+    FailureReasons reasons(query);
+    reasons.record(2, "Error al enviar pedido N: 00000101: Login denied");
+    reasons.record(3, "Error al enviar pedido N: 01_3: Connection refused");
+    reasons.record(3, "Error al enviar pedido N: 01_3: Login denied");  // the newer one replaces it
+    db.execute("UPDATE DOCUMENTOSEMAIL_ERRORES SET FECHA='2026-12-13 10:04:00' WHERE CORRELATIVO=2");
+    db.execute("UPDATE DOCUMENTOSEMAIL_ERRORES SET FECHA='2026-12-13 10:05:00' WHERE CORRELATIVO=3");
+
+    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.endsWith(
+        "\nÚltimo motivo de fallo: fila 3, 2026-12-13 10:05:00: Error al enviar pedido N: 01_3: Login denied\n"));
+    QueueCommand list = commandOf(QueueCommand::Kind::List);
+    list.filter = {"C", "", kFirst, kLast};
+    EXPECT_FALSE(run(list).out.contains("Motivos"));
+    list.verbose = true;
+    EXPECT_TRUE(run(list).out.endsWith("   4  2026-12-03 23:59:59  AV    01        C fallida\n"
+                                       "Motivos:\n"
+                                       "  fila 2, 2026-12-13 10:04:00: Error al enviar pedido N: 00000101: Login denied\n"
+                                       "  fila 3, 2026-12-13 10:05:00: Error al enviar pedido N: 01_3: Login denied\n"
+                                       "3 filas\n"))
+        << qPrintable(run(list).out);
+
+    // A dry run keeps them; a row named that does not go back keeps its own.
+    QueueAdmin admin(connection);
+    admin.requeue({{2}, {}, false}, true);
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE CORRELATIVO=3");
+    admin.requeue({{2, 3}, {}, false}, false);
+    EXPECT_EQ(statuses(), "CABCCBCAA-");
+    const QMap<int, FailureReason> left = reasons.read({1, 2, 3});
+    EXPECT_EQ(left.keys(), QList<int>({3}));
+    EXPECT_EQ(left.value(3).text, "Error al enviar pedido N: 01_3: Login denied");
+
+    // A database whose service has not made the table yet has no reasons, and requeues all the same.
+    db.execute("DROP TABLE DOCUMENTOSEMAIL_ERRORES");
+    EXPECT_TRUE(reasons.read({3}).isEmpty());
+    EXPECT_FALSE(admin.status().latestFailure);
+    EXPECT_EQ(identifiers(admin.requeue({{1}, {}, false}, false).rows), QList<int>({1}));
+    EXPECT_EQ(statuses(), "AABCCBCAA-");
 }
 
 TEST_F(QueueAdminTest, SettingsOrADatabaseThatFailEndWithTheirMessage) {

@@ -160,6 +160,7 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
     EXPECT_EQ(exitCode(), 0);
     EXPECT_EQ(logBytes(), "Empezo\r\nFinalizo\r\n");
     EXPECT_NE(database_.scalar("SELECT ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0)"), "0");
+    EXPECT_NE(database_.scalar("SELECT ISNULL(OBJECT_ID('DOCUMENTOSEMAIL_ERRORES'),0)"), "0");
     EXPECT_EQ(database_.scalar("SELECT FMTNME FROM SSFMTS WHERE FMTNRO=999"), "ListaDePrecios_vendedores");
 
     // A second run on the same database keeps the queue's rows and the format row as they are.
