@@ -422,8 +422,8 @@ void MailQueueWindow::search()
     const QueueListSource source = queueListSource(filter());
     KeySetPagerSettings& settings = pager_.settings();
     settings.tableName = source.tableName;
-    settings.lockHint = false;
     settings.keyField = source.keyField;
+    settings.descending = source.descending;
     settings.baseFilter = source.baseFilter;
     settings.pageSize = PageSize;
     pager_.setSortOrder(source.keyField, source.searchColumn);

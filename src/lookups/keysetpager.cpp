@@ -55,8 +55,9 @@ void KeySetPager::setSortOrder(const QString& column, const QString& searchColum
 
 QString KeySetPager::orderBy() const
 {
-    const QString key = prefixed(settings_.keyField);
-    return orderColumn_.isEmpty() ? key : prefixed(orderColumn_) + QLatin1String(", ") + key;
+    const QLatin1String direction(settings_.descending ? " DESC" : "");
+    const QString key = prefixed(settings_.keyField) + direction;
+    return orderColumn_.isEmpty() ? key : prefixed(orderColumn_) + direction + QLatin1String(", ") + key;
 }
 
 QString KeySetPager::tableText() const
@@ -157,34 +158,55 @@ void KeySetPager::rememberPage()
         anchors_.push_back(rowAnchor(0));
 }
 
-// NULL sorts first: after a NULL come the other NULLs with a later key, then every value.
-QString KeySetPager::rowsAfter(const Anchor& anchor, bool anchorIncluded) const
+QString KeySetPager::keyComparison(const char* keyOperator, const Anchor& anchor) const
+{
+    return prefixed(settings_.keyField) + QLatin1Char(' ') + QLatin1String(keyOperator) + QLatin1Char(' ') + anchor.keyLiteral;
+}
+
+QString KeySetPager::towardValues(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const
 {
     const QString column = prefixed(orderColumn_);
-    const QString key = prefixed(settings_.keyField) + (anchorIncluded ? QLatin1String(" >= ") : QLatin1String(" > "))
-                        + anchor.keyLiteral;
+    const QString key = keyComparison(keyOperator, anchor);
     if (anchor.orderLiteral.isEmpty())
         return column + QLatin1String(" IS NOT NULL OR ") + key;
-    return column + QLatin1String(" > ") + anchor.orderLiteral + QLatin1String(" OR (") + column + QLatin1String(" = ")
+    return column + QLatin1Char(' ') + QLatin1String(columnOperator) + QLatin1Char(' ') + anchor.orderLiteral
+           + QLatin1String(" OR (") + column + QLatin1String(" = ") + anchor.orderLiteral + QLatin1String(" AND ") + key
+           + QLatin1Char(')');
+}
+
+QString KeySetPager::towardNulls(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const
+{
+    const QString column = prefixed(orderColumn_);
+    const QString key = keyComparison(keyOperator, anchor);
+    if (anchor.orderLiteral.isEmpty())
+        return column + QLatin1String(" IS NULL AND ") + key;
+    return column + QLatin1String(" IS NULL OR ") + column + QLatin1Char(' ') + QLatin1String(columnOperator)
+           + QLatin1Char(' ') + anchor.orderLiteral + QLatin1String(" OR (") + column + QLatin1String(" = ")
            + anchor.orderLiteral + QLatin1String(" AND ") + key + QLatin1Char(')');
+}
+
+// NULL sorts first ascending and last descending: after a NULL come the other NULLs with a
+// later key, then (ascending) every value.
+QString KeySetPager::rowsAfter(const Anchor& anchor, bool anchorIncluded) const
+{
+    if (settings_.descending)
+        return towardNulls(anchor, anchorIncluded ? "<=" : "<", "<");
+    return towardValues(anchor, anchorIncluded ? ">=" : ">", ">");
 }
 
 QString KeySetPager::rowsBefore(const Anchor& anchor) const
 {
-    const QString column = prefixed(orderColumn_);
-    const QString key = prefixed(settings_.keyField) + QLatin1String(" < ") + anchor.keyLiteral;
-    if (anchor.orderLiteral.isEmpty())
-        return column + QLatin1String(" IS NULL AND ") + key;
-    return column + QLatin1String(" IS NULL OR ") + column + QLatin1String(" < ") + anchor.orderLiteral
-           + QLatin1String(" OR (") + column + QLatin1String(" = ") + anchor.orderLiteral + QLatin1String(" AND ") + key
-           + QLatin1Char(')');
+    if (settings_.descending)
+        return towardValues(anchor, ">", ">");
+    return towardNulls(anchor, "<", "<");
 }
 
 QString KeySetPager::nextPageCondition()
 {
     const Anchor last = rowAnchor(page_.recordCount() - 1);
     if (orderColumn_.isEmpty())
-        return QLatin1Char('(') + prefixed(settings_.keyField) + QLatin1String(" >") + last.keyLiteral + QLatin1String(") ");
+        return QLatin1Char('(') + prefixed(settings_.keyField) + (settings_.descending ? QLatin1String(" <") : QLatin1String(" >"))
+               + last.keyLiteral + QLatin1String(") ");
     return QLatin1Char('(') + rowsAfter(last, false) + QLatin1String(") ");
 }
 
@@ -196,8 +218,9 @@ QString KeySetPager::previousPageCondition(int anchorIndex)
     const Anchor upTo = rowAnchor(0);
     if (orderColumn_.isEmpty()) {
         const QString key = prefixed(settings_.keyField);
-        return QLatin1Char('(') + from.keyLiteral + QLatin1String("<=") + key + QLatin1String(") And (") + key
-               + QLatin1Char('<') + upTo.keyLiteral + QLatin1String(") ");
+        const QLatin1Char towardEnd = settings_.descending ? QLatin1Char('>') : QLatin1Char('<');
+        return QLatin1Char('(') + from.keyLiteral + towardEnd + QLatin1String("=") + key + QLatin1String(") And (") + key
+               + towardEnd + upTo.keyLiteral + QLatin1String(") ");
     }
     return QLatin1Char('(') + rowsAfter(from, true) + QLatin1String(") And (") + rowsBefore(upTo) + QLatin1String(") ");
 }

@@ -32,6 +32,9 @@ struct KeySetPagerSettings {
     // aliased table ("SP.").
     QString columnPrefix;
     int pageSize = 12;
+    // Newest first and the like: the column and the key both descending. NULL then sorts last,
+    // as SQL Server sorts it, so a server with an index on (column, key) reads it backwards.
+    bool descending = false;
 };
 
 class KeySetPager {
@@ -47,7 +50,7 @@ public:
     void setSortOrder(const QString& column, const QString& searchColumn = {});
     const QString& orderColumn() const { return orderColumn_; }
     const QString& searchField() const { return searchField_; }
-    // What follows ORDER BY, prefixed: "Descrip, CodClie".
+    // What follows ORDER BY, prefixed: "Descrip, CodClie" ("Descrip DESC, CodClie DESC").
     QString orderBy() const;
 
     // Lists the first page of the rows matching the text (upper-cased; see BuildSearchCondition),
@@ -97,6 +100,11 @@ private:
     // The rows after the anchor, or from it on; the rows before it.
     QString rowsAfter(const Anchor& anchor, bool anchorIncluded) const;
     QString rowsBefore(const Anchor& anchor) const;
+    // The rows beyond the anchor on the side where the values lie, or where the NULLs lie; the
+    // operators compare the key and the column.
+    QString towardValues(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const;
+    QString towardNulls(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const;
+    QString keyComparison(const char* keyOperator, const Anchor& anchor) const;
     QString pagedWhere(const QString& condition) const;
     void rememberPage();
 

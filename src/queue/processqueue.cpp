@@ -9,6 +9,7 @@
 #include "queue/mailheaders.h"
 #include "queue/mailmessage.h"
 #include "queue/mailsubmission.h"
+#include "queue/pendingrows.h"
 #include "queue/queuemetrics.h"
 #include "queue/retryschedule.h"
 #include "queue/deliveryfailure.h"
@@ -20,17 +21,14 @@
 namespace tresvia {
 namespace {
 
-const QString kPendingRow =
-    QStringLiteral("SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' ORDER BY CORRELATIVO");
+const QString kPendingRow = pendingRowStatement();
 // The pending row that no other service has claimed. The lock's name is built by the server
 // from the row's own identifier, so the two statements always agree on it.
 const QString kUnclaimedPendingRow = QStringLiteral(
     "SELECT TOP 1 CORRELATIVO,TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WHERE ESTATUS='A' AND "
     "APPLOCK_TEST('public','DOCUMENTOSEMAIL '+CONVERT(VARCHAR(12),CORRELATIVO),'Exclusive','Session')=1 "
     "ORDER BY CORRELATIVO");
-// A gauge for whoever watches the queue: a row read while the producer writes it counts as well.
-const QString kPendingCount =
-    QStringLiteral("SELECT COUNT(*) AS PENDIENTES FROM DOCUMENTOSEMAIL WITH (NOLOCK) WHERE ESTATUS='A'");
+const QString kPendingCount = pendingCountStatement();
 const QString kSeparator(36, u'*');
 
 const QString kOrder = QStringLiteral("E");

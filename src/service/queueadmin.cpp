@@ -4,6 +4,7 @@
 #include "data/sqlliterals.h"
 #include "platform/error.h"
 #include "queue/failurereasons.h"
+#include "service/queuetables.h"
 
 #include <algorithm>
 
@@ -125,7 +126,7 @@ QStringList queueStatusStatements() {
             // The age by the server's clock, the one the producers stamp FECHA with.
             orderedRows(SqlSelect(kTable, QStringLiteral("TOP 1 ") + kRowColumns + QStringLiteral(",GETDATE() AS AHORA"),
                                   QStringLiteral("ESTATUS='A'"))),
-            FailureReasons::latestStatement()};
+            FailureReasons::latestStatement(), queueIndexCountStatement()};
 }
 
 QString queueListStatement(const QueueFilter& filter) {
@@ -173,6 +174,7 @@ QueueStatus QueueAdmin::status() {
     }
     query_.close();
     status.latestFailure = FailureReasons(query_).latest();
+    status.statusIndex = QueueTables(query_).hasStatusIndex();
     return status;
 }
 

@@ -49,6 +49,9 @@ struct QueueStatus {
     std::optional<qint64> oldestPendingSeconds;
     // The reason recorded last, of a row that failed or waits for a retry.
     std::optional<FailureReason> latestFailure;
+    // Whether the queue has an index led by ESTATUS, without which every look for pending rows
+    // reads the whole history.
+    bool statusIndex = false;
 };
 
 // Rows back to pending: those named by number, or every failed ("C") row of a period (and

@@ -2,8 +2,11 @@
 
 #include "data/connection.h"
 #include "platform/error.h"
+#include "service/queuepurge.h"
+#include "service/queuetables.h"
 #include "service/servicesettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -108,6 +111,10 @@ void printStatus(QTextStream& out, const QueueStatus& status) {
     out << oldestPendingText(status) << '\n';
     if (status.latestFailure)
         out << QStringLiteral("Último motivo de fallo: ") << reasonText(*status.latestFailure) << '\n';
+    out << (status.statusIndex ? QStringLiteral("Índice por ESTATUS: sí")
+                               : QStringLiteral("Índice por ESTATUS: no; cada búsqueda de filas pendientes recorre toda "
+                                                "la tabla (tresvia-service add-index lo crea)"))
+        << '\n';
 }
 
 void printRows(QTextStream& out, const QList<QueueRow>& rows, const QMap<int, FailureReason>& reasons) {
@@ -145,10 +152,90 @@ QStringList statementsOf(const QueueCommand& command) {
         return queueStatusStatements();
     case QueueCommand::Kind::List:
         return {queueListStatement(command.filter)};
+    case QueueCommand::Kind::AddIndex:
+        return {createQueueIndexStatement()};
     case QueueCommand::Kind::Requeue:
+    case QueueCommand::Kind::Purge:
         break;
     }
     return {requeueStatement(command.requeue)};
+}
+
+const QString kWouldRun = QStringLiteral("-- Sentencia que se ejecutaría (--dry-run, no cambia nada):");
+const QString kRan = QStringLiteral("-- Sentencia ejecutada:");
+
+// Running it twice changes nothing: an index led by ESTATUS, whatever its name, is the index.
+int addIndex(const QueueCommand& command, Connection& connection, QTextStream& out) {
+    Query query(connection);
+    QueueTables tables(query);
+    if (!tables.exists(QStringLiteral("DOCUMENTOSEMAIL")))
+        throw Error(QStringLiteral("La base de datos no tiene la cola DOCUMENTOSEMAIL: el servicio la crea, con su "
+                                   "índice, cuando empieza"));
+    const QString present = QStringLiteral("DOCUMENTOSEMAIL ya tiene un índice por ESTATUS: no hay nada que hacer");
+    if (tables.hasStatusIndex()) {
+        out << present << '\n';
+        return 0;
+    }
+    if (command.dryRun) {
+        printStatements(out, kWouldRun, statementsOf(command));
+        return 0;
+    }
+    if (!tables.createStatusIndex()) {
+        out << present << '\n';
+        return 0;
+    }
+    printStatements(out, kRan, statementsOf(command));
+    out << QStringLiteral("Índice IX_DOCUMENTOSEMAIL_ESTATUS creado") << '\n';
+    return 0;
+}
+
+// "E 4000, LP 900": the rows of a batch by type.
+QString typeCounts(const QList<QueueRow>& rows) {
+    QMap<QString, int> byType;
+    for (const QueueRow& row : rows) ++byType[cell(row.type)];
+    QStringList counts;
+    for (auto it = byType.cbegin(); it != byType.cend(); ++it) counts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    return counts.join(QStringLiteral(", "));
+}
+
+int purge(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,
+          QTextStream& err) {
+    QueuePurge purge(connection, QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("PDF")), command.purgeDays);
+    const QString cut = shownDate(purge.cut());
+    printStatements(out, command.dryRun ? kWouldRun : kRan, purge.batchStatements(0));
+    out << QStringLiteral("-- Cada lote lee hasta %1 filas; @ULTIMO es la última que leyó, y el lote siguiente "
+                          "empieza después de ella.")
+               .arg(QueuePurge::DefaultBatchSize)
+        << '\n';
+    qsizetype rows = 0;
+    qsizetype files = 0;
+    int batches = 0;
+    bool complete = true;
+    purge.run(command.dryRun, [&](const PurgeBatch& batch) {
+        rows += batch.rows.size();
+        files += batch.files.size();
+        out << QStringLiteral("Lote %1: %2 (%3 a %4: %5), %6 PDF")
+                   .arg(++batches)
+                   .arg(rowsText(batch.rows.size()))
+                   .arg(batch.rows.first().identifier)
+                   .arg(batch.rows.last().identifier)
+                   .arg(typeCounts(batch.rows))
+                   .arg(batch.files.size())
+            << '\n';
+        for (const QString& file : batch.unremoved) err << QStringLiteral("No se pudo borrar ") << file << '\n';
+        complete = complete && batch.unremoved.isEmpty();
+        out.flush();
+    });
+    if (command.dryRun)
+        out << QStringLiteral("Se borrarían %1 enviadas (B) con FECHA anterior a %2 y %3 archivos PDF; --dry-run: nada "
+                              "ha cambiado")
+                   .arg(rowsText(rows), cut)
+                   .arg(files)
+            << '\n';
+    else
+        out << QStringLiteral("Borradas %1 enviadas (B) con FECHA anterior a %2 y %3 archivos PDF").arg(rowsText(rows), cut).arg(files)
+            << '\n';
+    return complete ? 0 : 1;
 }
 
 // The database of the service's settings, through the service's own connection code.
@@ -168,20 +255,25 @@ void connect(const QString& iniPath, Connection& connection, QTextStream& err) {
 int run(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,
         QTextStream& err) {
     const QStringList statements = statementsOf(command);
-    const QString wouldRun = QStringLiteral("-- Sentencia que se ejecutaría (--dry-run, no cambia nada):");
-    if (command.dryRun && command.kind != QueueCommand::Kind::Requeue) {
-        printStatements(out, wouldRun, statements);
+    const bool readsToShow = command.kind == QueueCommand::Kind::Requeue || command.kind == QueueCommand::Kind::AddIndex ||
+                             command.kind == QueueCommand::Kind::Purge;
+    if (command.dryRun && !readsToShow) {
+        printStatements(out, kWouldRun, statements);
         return 0;
     }
     connect(iniPath, connection, err);
     QueueAdmin admin(connection);
     switch (command.kind) {
+    case QueueCommand::Kind::AddIndex:
+        return addIndex(command, connection, out);
+    case QueueCommand::Kind::Purge:
+        return purge(command, iniPath, connection, out, err);
     case QueueCommand::Kind::Status:
-        if (command.verbose) printStatements(out, QStringLiteral("-- Sentencia ejecutada:"), statements);
+        if (command.verbose) printStatements(out, kRan, statements);
         printStatus(out, admin.status());
         return 0;
     case QueueCommand::Kind::List: {
-        if (command.verbose) printStatements(out, QStringLiteral("-- Sentencia ejecutada:"), statements);
+        if (command.verbose) printStatements(out, kRan, statements);
         const QList<QueueRow> rows = admin.list(command.filter);
         printRows(out, rows, command.verbose ? admin.failureReasons(rows) : QMap<int, FailureReason>());
         return 0;
@@ -190,7 +282,7 @@ int run(const QueueCommand& command, const QString& iniPath, Connection& connect
         break;
     }
     const RequeueOutcome outcome = admin.requeue(command.requeue, command.dryRun);
-    printStatements(out, command.dryRun ? wouldRun : QStringLiteral("-- Sentencia ejecutada:"), statements);
+    printStatements(out, command.dryRun ? kWouldRun : kRan, statements);
     return printRequeue(out, command.requeue, outcome, command.dryRun) ? 0 : 1;
 }
 

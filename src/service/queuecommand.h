@@ -1,5 +1,6 @@
-// The operator commands of the service program: status, list and requeue over the queue of
-// the database that the service's own CONTROL.INI names, reached as the service reaches it.
+// The operator commands of the service program: status, list, requeue, add-index and purge
+// over the queue of the database that the service's own CONTROL.INI names, reached as the
+// service reaches it.
 #pragma once
 
 #include "service/queueadmin.h"
@@ -12,12 +13,14 @@ namespace tresvia {
 class Connection;
 
 struct QueueCommand {
-    enum class Kind { Status, List, Requeue };
+    enum class Kind { Status, List, Requeue, AddIndex, Purge };
     Kind kind = Kind::Status;
     QueueFilter filter;      // list
     RequeueRequest requeue;  // requeue
+    int purgeDays = 0;       // purge: rows sent longer ago than this go
     // Prints the statements the command would run and changes nothing: status and list run
-    // nothing at all, requeue reads the rows it would change.
+    // nothing at all, requeue and purge read the rows they would change, add-index looks for
+    // the index.
     bool dryRun = false;
     // status and list also print the statements they run; requeue always does, as the record
     // of what it changed.

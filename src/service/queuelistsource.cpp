@@ -3,9 +3,8 @@
 namespace tresvia {
 
 QueueListSource queueListSource(const QueueFilter& filter) {
-    return {QStringLiteral("(SELECT -CORRELATIVO AS ORDEN,CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS "
-                           "FROM DOCUMENTOSEMAIL WITH (NOLOCK)) AS COLA"),
-            QStringLiteral("ORDEN"), queueFilterCondition(filter), QStringLiteral("NUMEROD")};
+    return {QStringLiteral("DOCUMENTOSEMAIL"), QStringLiteral("CORRELATIVO"), true, queueFilterCondition(filter),
+            QStringLiteral("NUMEROD")};
 }
 
 }  // namespace tresvia

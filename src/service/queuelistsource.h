@@ -8,13 +8,14 @@
 
 namespace tresvia {
 
-// What a key-set pager needs: its table, its key, the condition every page carries and the
-// column a search matches. The key pages in ascending order only, so the rows are listed by a
-// key that grows as they get older: ORDEN, the row's CORRELATIVO negated, which an identity
-// never lets two rows share.
+// What a key-set pager needs: its table, its key in descending order, the condition every page
+// carries and the column a search matches. The rows are read from the table itself by
+// CORRELATIVO, so a page is a seek on the clustered key, or on the index led by ESTATUS when
+// the list shows one status, whatever the size of the history.
 struct QueueListSource {
-    QString tableName;  // a derived table that carries its own NOLOCK hint
+    QString tableName;
     QString keyField;
+    bool descending = true;
     QString baseFilter;  // dates as 'YYYY-MM-DD' literals: the pager sends SET DATEFORMAT YMD
     QString searchColumn;
 };

@@ -22,11 +22,45 @@ QString createQueueTableStatement() {
         "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
 }
 
+QString createQueueIndexStatement() {
+    return QStringLiteral("CREATE NONCLUSTERED INDEX [IX_DOCUMENTOSEMAIL_ESTATUS] ON DOCUMENTOSEMAIL (ESTATUS, CORRELATIVO)");
+}
+
+QString queueIndexCountStatement() {
+    return QStringLiteral(
+        "SELECT COUNT(*) AS INDICES FROM sys.indexes I INNER JOIN sys.index_columns C ON (C.object_id=I.object_id AND "
+        "C.index_id=I.index_id) INNER JOIN sys.columns K ON (K.object_id=C.object_id AND K.column_id=C.column_id) WHERE "
+        "I.object_id=OBJECT_ID('DOCUMENTOSEMAIL') AND C.key_ordinal=1 AND K.name='ESTATUS'");
+}
+
+QString missingQueueIndexText() {
+    return QStringLiteral(
+        "Aviso: DOCUMENTOSEMAIL no tiene un índice por ESTATUS: cada búsqueda de filas pendientes recorre toda la "
+        "tabla, y cuanto más historial guarda, más ocupa al servidor. Créelo una vez, fuera de horas de trabajo, con: "
+        "tresvia-service add-index");
+}
+
 void QueueTables::createMissing() {
-    if (!exists(QStringLiteral("DOCUMENTOSEMAIL")))
+    if (!exists(QStringLiteral("DOCUMENTOSEMAIL"))) {
         create(createQueueTableStatement(), [this] { return exists(QStringLiteral("DOCUMENTOSEMAIL")); });
+        // Made now, or a moment ago by a service started together with this one: empty either way.
+        create(createQueueIndexStatement(), [this] { return hasStatusIndex(); });
+    }
     if (!exists(FailureReasons::tableName()))
         create(FailureReasons::createTableStatement(), [this] { return exists(FailureReasons::tableName()); });
+}
+
+bool QueueTables::hasStatusIndex() {
+    query_.close();
+    query_.setSql(queueIndexCountStatement());
+    query_.open();
+    return query_.field(QStringLiteral("INDICES")).asInteger() > 0;
+}
+
+bool QueueTables::createStatusIndex() {
+    if (hasStatusIndex()) return false;
+    create(createQueueIndexStatement(), [this] { return hasStatusIndex(); });
+    return true;
 }
 
 bool QueueTables::exists(const QString& table) {

@@ -1,6 +1,7 @@
 #include "service/servicecommandline.h"
 
 #include "platform/error.h"
+#include "service/queuepurge.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -32,6 +33,8 @@ std::optional<Kind> queueCommandNamed(const QString& word) {
     if (word == u"status") return Kind::Status;
     if (word == u"list") return Kind::List;
     if (word == u"requeue") return Kind::Requeue;
+    if (word == u"add-index") return Kind::AddIndex;
+    if (word == u"purge") return Kind::Purge;
     return std::nullopt;
 }
 
@@ -42,9 +45,13 @@ QString commandName(Kind kind) {
     case Kind::List:
         return QStringLiteral("list");
     case Kind::Requeue:
+        return QStringLiteral("requeue");
+    case Kind::AddIndex:
+        return QStringLiteral("add-index");
+    case Kind::Purge:
         break;
     }
-    return QStringLiteral("requeue");
+    return QStringLiteral("purge");
 }
 
 QString statusValue(const QString& text) {
@@ -72,6 +79,15 @@ QDate dateValue(const QString& option, const QString& text) {
     return date;
 }
 
+int purgeDays(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,6}$"));
+    if (!digits.match(text).hasMatch()) throw Error(QStringLiteral("purge necesita un número de días, no %1").arg(text));
+    const int days = text.toInt();
+    if (days < kMinimumPurgeDays)
+        throw Error(QStringLiteral("purge no borra filas de menos de %1 días: %2 es muy poco").arg(kMinimumPurgeDays).arg(days));
+    return days;
+}
+
 int rowNumber(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
     bool ok = false;
@@ -88,13 +104,17 @@ void checkQueueCommand(const ServiceCommandLine& commandLine, const QStringList&
     };
     for (const QString& option : queueOptions) {
         const bool filters = option == u"--type" || option == u"--from" || option == u"--to";
+        const bool maintenance = queue.kind == Kind::AddIndex || queue.kind == Kind::Purge;
         if ((queue.kind == Kind::Status && option != u"--dry-run" && option != u"--verbose") ||
+            (maintenance && option != u"--dry-run") ||
             (queue.kind == Kind::List && (option == u"--failed" || option == u"--include-sent")) ||
             (queue.kind == Kind::Requeue && option == u"--status"))
             refuse(option);
         if (queue.kind == Kind::Requeue && filters && !queueOptions.contains(QStringLiteral("--failed")))
             throw Error(QStringLiteral("%1 acompaña a requeue solo con --failed").arg(option));
     }
+    if (queue.kind == Kind::Purge && queue.purgeDays == 0)
+        throw Error(QStringLiteral("purge necesita los días: purge DÍAS borra las filas enviadas (B) de hace más días"));
     const QueueFilter& filter = queue.kind == Kind::List ? queue.filter : queue.requeue.period;
     if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
         throw Error(QStringLiteral("--from %1 es posterior a --to %2")
@@ -131,12 +151,17 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
         };
         const auto pathValue = [&] { return value(QStringLiteral("la ruta")); };
         const auto queueOption = [&] { queueOptions << argument; };
-        const bool requeueing = commandLine.action == ServiceCommandLine::Action::Queue && queue.kind == Kind::Requeue;
+        const bool queueCommand = commandLine.action == ServiceCommandLine::Action::Queue;
+        const bool requeueing = queueCommand && queue.kind == Kind::Requeue;
+        const bool purging = queueCommand && queue.kind == Kind::Purge;
         if (const auto kind = queueCommandNamed(argument)) {
             if (commandLine.action == ServiceCommandLine::Action::Queue)
                 throw Error(QStringLiteral("Solo una orden a la vez: %1 y %2").arg(commandName(queue.kind), argument));
             setAction(commandLine, ServiceCommandLine::Action::Queue);
             queue.kind = *kind;
+        } else if (purging && !argument.startsWith(u'-')) {
+            if (queue.purgeDays != 0) throw Error(QStringLiteral("purge lleva un solo número de días"));
+            queue.purgeDays = purgeDays(argument);
         } else if (requeueing && !argument.startsWith(u'-')) {
             const int number = rowNumber(argument);
             if (!queue.requeue.identifiers.contains(number)) queue.requeue.identifiers << number;
@@ -221,6 +246,8 @@ QString serviceUsage(const QString& program) {
                "     %1 requeue NÚMERO... [--include-sent] [--base CARPETA] [--dry-run]\n"
                "     %1 requeue --failed [--type TIPO] [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
                "          [--base CARPETA] [--dry-run]\n"
+               "     %1 add-index [--base CARPETA] [--dry-run]\n"
+               "     %1 purge DÍAS [--base CARPETA] [--dry-run]\n"
                "Sin --console se ejecuta como servicio de systemd. SIGTERM o SIGINT lo detienen,\n"
                "SIGUSR1 lo pausa y SIGUSR2 lo reanuda. Con --drain se detiene solo en cuanto\n"
                "no queda nada pendiente en la cola.\n"
@@ -229,7 +256,9 @@ QString serviceUsage(const QString& program) {
                "requeue devuelve a pendiente (A) las filas fallidas (C) que se nombran o las de un\n"
                "período; con --include-sent también las enviadas (B) que se nombran. requeue muestra\n"
                "la sentencia que ejecuta; status y list, con --verbose. --dry-run la muestra sin\n"
-               "cambiar nada.\n")
+               "cambiar nada. add-index crea el índice por (ESTATUS, CORRELATIVO) que una cola de\n"
+               "antes no tiene. purge borra, por lotes, las filas enviadas (B) con FECHA de hace más\n"
+               "de DÍAS días (7 o más) y sus archivos PDF; nunca las fallidas ni las pendientes.\n")
         .arg(program);
 }
 

@@ -104,8 +104,13 @@ void TServiceTresvia::StartUp() {
         connection_.setConnectionString(ConnectionString);
         connection_.open();
         if (connection_.isOpen()) {
-            QueueTables(EXEC).createMissing();
+            QueueTables tables(EXEC);
+            tables.createMissing();
             runStatement(kPriceListFormat);
+            if (!tables.hasStatusIndex()) {
+                printToStandardError(missingQueueIndexText());
+                WriteLog(missingQueueIndexText());
+            }
         }
         WriteLog(QStringLiteral("Empezo"));
     } catch (const std::exception& error) {

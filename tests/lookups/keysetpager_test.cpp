@@ -175,6 +175,56 @@ TEST_F(KeySetPagerTest, ForwardThreeAndBackTwoReturnsTheSameRowsInEveryOrder)
     }
 }
 
+// Newest first and the like: every order backwards, NULLs last as the server sorts them, each
+// row reached once going forward and each page found again going back.
+TEST_F(KeySetPagerTest, DescendingOrdersPageForwardAndBackOverEveryRowOnce)
+{
+    // 18 active rows without a class: the second page ends among them, the third holds only them.
+    db.execute("UPDATE SAZONA SET Clase = NULL WHERE CodZona <= 'Z20'");
+    pager.settings().descending = true;
+    struct Case {
+        const char* order;
+        const char* serverOrder;
+    };
+    const Case cases[] = {{"CodZona", "CodZona DESC"}, {"Descrip", "Descrip DESC, CodZona DESC"}, {"Clase", "Clase DESC, CodZona DESC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        pager.setSortOrder(QString::fromUtf8(c.order));
+        EXPECT_EQ(pager.orderBy(), QString::fromUtf8(c.serverOrder));
+        pager.search({});
+        const QStringList expected = allKeysInOrder(QString::fromUtf8(c.serverOrder));
+        ASSERT_EQ(expected.size(), 35);
+        QStringList pages[3];
+        pages[0] = pageKeys();
+        ASSERT_TRUE(pager.nextPage());
+        pages[1] = pageKeys();
+        ASSERT_TRUE(pager.nextPage());
+        pages[2] = pageKeys();
+        EXPECT_FALSE(pager.nextPage());
+        EXPECT_EQ(pages[0] + pages[1] + pages[2], expected);
+        pager.previousPage();
+        EXPECT_EQ(pageKeys(), pages[1]);
+        pager.previousPage();
+        EXPECT_EQ(pageKeys(), pages[0]);
+        EXPECT_FALSE(pager.canGoBack());
+    }
+    // The conditions: "<" toward the end, NULLs after every value, a NULL anchor before the
+    // other NULLs of a lower key.
+    pager.setSortOrder(QStringLiteral("CodZona"));
+    pager.search({});
+    EXPECT_EQ(pager.nextPageCondition(), QStringLiteral("(CodZona <'Z27') "));
+    ASSERT_TRUE(pager.nextPage());
+    EXPECT_EQ(pager.previousPageCondition(0), QStringLiteral("('Z40'>=CodZona) And (CodZona>'Z26') "));
+    pager.setSortOrder(QStringLiteral("Clase"));
+    pager.search({});
+    ASSERT_TRUE(pager.nextPage());
+    EXPECT_EQ(pager.nextPageCondition(), QStringLiteral("(Clase IS NULL AND CodZona < 'Z13') "));
+    ASSERT_TRUE(pager.nextPage());
+    EXPECT_EQ(pager.previousPageCondition(1),
+              QStringLiteral("(Clase IS NULL OR Clase < 'C0' OR (Clase = 'C0' AND CodZona <= 'Z36')) And (Clase IS NOT NULL OR "
+                             "CodZona > 'Z12') "));
+}
+
 TEST_F(KeySetPagerTest, AnExactlyFullPageFindsAnEmptyNextPageAndKeepsItsRows)
 {
     db.execute("DELETE FROM SAZONA WHERE CodZona > 'Z13'");  // Z07 inactive: 12 active rows

@@ -5,6 +5,7 @@
 
 #include "data/connection.h"
 #include "queue/failurereasons.h"
+#include "service/queuetables.h"
 #include "platform/windows1252.h"
 #include "support/qstringprinting.h"
 #include "support/testdatabase.h"
@@ -98,9 +99,12 @@ protected:
     }
     Run run(const QueueCommand& command) { return run(command, settingsFile(db.server())); }
 
+    QueueAdmin& admin() { return admin_; }
+
     TestDatabase db;
     Connection connection;
     QTemporaryDir base;
+    QueueAdmin admin_{connection};
 };
 
 TEST_F(QueueAdminTest, StatusCountsByStatusAndTypeAndAgesTheNextPendingRowByTheServersClock) {
@@ -128,15 +132,17 @@ TEST_F(QueueAdminTest, StatusCountsByStatusAndTypeAndAgesTheNextPendingRowByTheS
               "XX                  0             0             1            0\n"
               "Total               2             1             6            1\n"
               "Pendiente más antigua: fila 8 (E 00000108), en cola desde " +
-                  status.oldestPending->queuedAt.toString("yyyy-MM-dd HH:mm:ss") + " (hace 1 h 30 min)\n");
+                  status.oldestPending->queuedAt.toString("yyyy-MM-dd HH:mm:ss") + " (hace 1 h 30 min)\n"
+              "Índice por ESTATUS: no; cada búsqueda de filas pendientes recorre toda la tabla (tresvia-service "
+              "add-index lo crea)\n");
 
     // A pending row without FECHA has no age; a queue without pending rows has no oldest one.
     db.execute("UPDATE DOCUMENTOSEMAIL SET FECHA=NULL WHERE CORRELATIVO=8");
     EXPECT_FALSE(admin.status().oldestPendingSeconds);
-    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.endsWith("fila 8 (E 00000108), sin fecha de ingreso\n"));
+    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.contains("fila 8 (E 00000108), sin fecha de ingreso\n"));
     db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE ESTATUS='A'");
     EXPECT_FALSE(admin.status().oldestPending);
-    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.endsWith("\nNo hay filas pendientes\n"));
+    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.contains("\nNo hay filas pendientes\n"));
     db.execute("DELETE FROM DOCUMENTOSEMAIL");
     EXPECT_EQ(run(commandOf(QueueCommand::Kind::Status)).out, "La cola DOCUMENTOSEMAIL no tiene filas\n");
 }
@@ -283,7 +289,7 @@ TEST_F(QueueAdminTest, FailureReasonsShowInStatusAndListAndGoWithARequeue) {
     db.execute("UPDATE DOCUMENTOSEMAIL_ERRORES SET FECHA='2026-12-13 10:04:00' WHERE CORRELATIVO=2");
     db.execute("UPDATE DOCUMENTOSEMAIL_ERRORES SET FECHA='2026-12-13 10:05:00' WHERE CORRELATIVO=3");
 
-    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.endsWith(
+    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.contains(
         "\nÚltimo motivo de fallo: fila 3, 2026-12-13 10:05:00: Error al enviar pedido N: 01_3: Login denied\n"));
     QueueCommand list = commandOf(QueueCommand::Kind::List);
     list.filter = {"C", "", kFirst, kLast};
@@ -312,6 +318,31 @@ TEST_F(QueueAdminTest, FailureReasonsShowInStatusAndListAndGoWithARequeue) {
     EXPECT_FALSE(admin.status().latestFailure);
     EXPECT_EQ(identifiers(admin.requeue({{1}, {}, false}, false).rows), QList<int>({1}));
     EXPECT_EQ(statuses(), "AABCCBCAA-");
+}
+
+// A queue from before the index gets it from the operator, once; status says which it is.
+TEST_F(QueueAdminTest, AddIndexCreatesTheIndexOnceAndStatusSaysWhetherItIsThere) {
+    const QString statement = createQueueIndexStatement();
+    QueueCommand command = commandOf(QueueCommand::Kind::AddIndex, true);
+    const Run dry = run(command);
+    EXPECT_EQ(dry.exitCode, 0) << qPrintable(dry.err);
+    EXPECT_EQ(dry.out, "-- Sentencia que se ejecutaría (--dry-run, no cambia nada):\n" + statement + u'\n');
+    EXPECT_FALSE(admin().status().statusIndex);
+
+    command.dryRun = false;
+    const Run made = run(command);
+    EXPECT_EQ(made.exitCode, 0) << qPrintable(made.err);
+    EXPECT_EQ(made.out, "-- Sentencia ejecutada:\n" + statement + "\nÍndice IX_DOCUMENTOSEMAIL_ESTATUS creado\n");
+    EXPECT_TRUE(admin().status().statusIndex);
+    EXPECT_TRUE(run(commandOf(QueueCommand::Kind::Status)).out.endsWith("\nÍndice por ESTATUS: sí\n"));
+    for (const bool dryRun : {false, true})
+        EXPECT_EQ(run(commandOf(QueueCommand::Kind::AddIndex, dryRun)).out,
+                  "DOCUMENTOSEMAIL ya tiene un índice por ESTATUS: no hay nada que hacer\n");
+
+    db.execute("DROP TABLE DOCUMENTOSEMAIL");
+    const Run missing = run(command);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.startsWith("La base de datos no tiene la cola DOCUMENTOSEMAIL")) << qPrintable(missing.err);
 }
 
 TEST_F(QueueAdminTest, SettingsOrADatabaseThatFailEndWithTheirMessage) {

@@ -27,6 +27,8 @@ protected:
 TEST_F(QueueTablesTest, MakesWhatIsMissingAndKeepsWhatIsThere) {
     tables.createMissing();
     EXPECT_TRUE(tables.exists("DOCUMENTOSEMAIL"));
+    EXPECT_TRUE(tables.hasStatusIndex()) << "a new queue comes with its index";
+    EXPECT_FALSE(tables.createStatusIndex());
     EXPECT_TRUE(tables.exists(FailureReasons::tableName()));
     db.execute("INSERT INTO DOCUMENTOSEMAIL (TIPODOC,NUMEROD,ESTATUS) VALUES ('E','77','C')");
     db.execute("INSERT INTO DOCUMENTOSEMAIL_ERRORES (CORRELATIVO,FECHA,TEXTO) VALUES (1,GETDATE(),'x')");
@@ -40,12 +42,28 @@ TEST_F(QueueTablesTest, MakesWhatIsMissingAndKeepsWhatIsThere) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"), "1");
 }
 
+// A shop's table from before the index: the start leaves it alone, the operator adds the index
+// once, and any index led by ESTATUS, whatever its name, counts.
+TEST_F(QueueTablesTest, AnExistingTableGetsItsIndexOnlyWhenAsked) {
+    db.execute(createQueueTableStatement().toStdString());
+    db.execute("CREATE INDEX OTRO ON DOCUMENTOSEMAIL (TIPODOC, ESTATUS)");
+    tables.createMissing();
+    EXPECT_FALSE(tables.hasStatusIndex());
+    EXPECT_TRUE(tables.createStatusIndex());
+    EXPECT_TRUE(tables.hasStatusIndex());
+    EXPECT_FALSE(tables.createStatusIndex()) << "twice changes nothing";
+    db.execute("DROP INDEX DOCUMENTOSEMAIL.IX_DOCUMENTOSEMAIL_ESTATUS");
+    db.execute("CREATE INDEX PROPIO ON DOCUMENTOSEMAIL (ESTATUS)");
+    EXPECT_TRUE(tables.hasStatusIndex());
+}
+
 // Another service made the object between this one's look and its CREATE.
 TEST_F(QueueTablesTest, AnObjectAnotherServiceMadeMeanwhileCountsAsMade) {
     tables.createMissing();
     EXPECT_NO_THROW(tables.create(createQueueTableStatement(), [&] { return tables.exists("DOCUMENTOSEMAIL"); }));
     EXPECT_NO_THROW(
         tables.create(FailureReasons::createTableStatement(), [&] { return tables.exists(FailureReasons::tableName()); }));
+    EXPECT_NO_THROW(tables.create(createQueueIndexStatement(), [&] { return tables.hasStatusIndex(); }));
     // Refused as existing, yet not found: something else is wrong, and the start says so.
     EXPECT_THROW(tables.create(createQueueTableStatement(), [] { return false; }), DatabaseError);
     // Any other refusal stops the start.

@@ -99,7 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                     MistakeCase{"CommandInConsole", {"status", "--console"}},
                     MistakeCase{"DrainOnRequeue", {"requeue", "3", "--drain"}},
                     MistakeCase{"DryRunForTheService", {"--console", "--dry-run"}},
-                    MistakeCase{"RowBeforeCommand", {"12", "requeue"}}),
+                    MistakeCase{"RowBeforeCommand", {"12", "requeue"}},
+                    MistakeCase{"PurgeWithoutDays", {"purge", "--dry-run"}},
+                    MistakeCase{"PurgeUnderAWeek", {"purge", "6"}},
+                    MistakeCase{"PurgeNoDays", {"purge", "0"}},
+                    MistakeCase{"PurgeNegativeDays", {"purge", "-30"}},
+                    MistakeCase{"PurgeDaysNotANumber", {"purge", "30d"}},
+                    MistakeCase{"PurgeTwice", {"purge", "30", "40"}},
+                    MistakeCase{"PurgeByStatus", {"purge", "30", "--status", "C"}},
+                    MistakeCase{"AddIndexVerbose", {"add-index", "--verbose"}},
+                    MistakeCase{"AddIndexWithDays", {"add-index", "30"}}),
     [](const testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
 
 using Kind = QueueCommand::Kind;
@@ -113,6 +122,7 @@ struct QueueCommandCase {
     bool includeSent;
     bool dryRun;
     bool verbose;
+    int purgeDays = 0;
 };
 
 void PrintTo(const QueueCommandCase& c, std::ostream* os) { *os << c.name; }
@@ -135,6 +145,7 @@ TEST_P(QueueCommandLines, AreUnderstood) {
     EXPECT_EQ(queue.dryRun, c.dryRun);
     EXPECT_EQ(queue.verbose, c.verbose);
     EXPECT_EQ(commandLine.baseFolder, c.arguments.contains("--base") ? "/srv/b" : "");
+    EXPECT_EQ(queue.purgeDays, c.purgeDays);
 }
 
 const QDate kFirst(2026, 12, 1);
@@ -154,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCommandCase{"RequeueSentRows", {"requeue", "--include-sent", "2147483647", "--dry-run"}, Kind::Requeue, {}, {2147483647}, true, true, false},
         QueueCommandCase{"RequeueFailedSince", {"requeue", "--failed", "--from", "2026-12-01"}, Kind::Requeue, {"", "", kFirst, {}}, {}, false, false, false},
         QueueCommandCase{"RequeueFailedOrdersUntil", {"requeue", "--failed", "--type", "E", "--to", "2026-12-31", "--dry-run"},
-                         Kind::Requeue, {"", "E", {}, kLast}, {}, false, true, false}),
+                         Kind::Requeue, {"", "E", {}, kLast}, {}, false, true, false},
+        QueueCommandCase{"AddIndex", {"add-index", "--base", "/srv/b"}, Kind::AddIndex, {}, {}, false, false, false},
+        QueueCommandCase{"AddIndexDryRun", {"add-index", "--dry-run"}, Kind::AddIndex, {}, {}, false, true, false},
+        QueueCommandCase{"PurgeAWeek", {"purge", "7"}, Kind::Purge, {}, {}, false, false, false, 7},
+        QueueCommandCase{"PurgeDryRun", {"--dry-run", "purge", "365", "--base", "/srv/b"}, Kind::Purge, {}, {}, false, true, false, 365}),
     [](const testing::TestParamInfo<QueueCommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

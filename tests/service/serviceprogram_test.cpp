@@ -4,6 +4,7 @@
 #include "support/qstringprinting.h"
 #include "support/testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,7 +14,9 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace tresvia;
 using tresvia::test::NotifySocket;
@@ -161,6 +164,9 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
     EXPECT_EQ(logBytes(), "Empezo\r\nFinalizo\r\n");
     EXPECT_NE(database_.scalar("SELECT ISNULL(OBJECT_ID('DOCUMENTOSEMAIL'),0)"), "0");
     EXPECT_NE(database_.scalar("SELECT ISNULL(OBJECT_ID('DOCUMENTOSEMAIL_ERRORES'),0)"), "0");
+    EXPECT_EQ(database_.scalar("SELECT name FROM sys.indexes WHERE object_id=OBJECT_ID('DOCUMENTOSEMAIL') AND "
+                               "index_id>1"),
+              "IX_DOCUMENTOSEMAIL_ESTATUS");
     EXPECT_EQ(database_.scalar("SELECT FMTNME FROM SSFMTS WHERE FMTNRO=999"), "ListaDePrecios_vendedores");
 
     // A second run on the same database keeps the queue's rows and the format row as they are.
@@ -177,6 +183,10 @@ TEST_F(ServiceProgram, BootstrapsTheDatabaseOnceAndStopsOnSigterm) {
 }
 
 TEST_F(ServiceProgram, ADrainEndsByItselfOnceNothingIsPending) {
+    const QString missingIndex = QStringLiteral(
+        "Aviso: DOCUMENTOSEMAIL no tiene un índice por ESTATUS: cada búsqueda de filas pendientes recorre toda la "
+        "tabla, y cuanto más historial guarda, más ocupa al servidor. Créelo una vez, fuera de horas de trabajo, con: "
+        "tresvia-service add-index");
     writeSettings(settings());
     // Orders that were never saved: each pass deletes one number's rows without any mail, so
     // the queue empties without a mail server.
@@ -188,8 +198,37 @@ TEST_F(ServiceProgram, ADrainEndsByItselfOnceNothingIsPending) {
                       "('E','NO-1','A'),('E','NO-2','A'),('E','77','B')");
     start({}, {}, {"--drain"});
     EXPECT_EQ(exitCode(), 0);
-    EXPECT_EQ(logLines(), QStringList({"Empezo", "NumeroD: NO-1", "NumeroD: NO-2", "Finalizo"}));
+    // A queue from before the index: the start says what it costs and leaves the table alone.
+    EXPECT_EQ(logLines(), QStringList({missingIndex, "Empezo", "NumeroD: NO-1", "NumeroD: NO-2", "Finalizo"}));
+    EXPECT_TRUE(standardError().contains(missingIndex)) << qPrintable(standardError());
+    EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM sys.indexes WHERE object_id=OBJECT_ID('DOCUMENTOSEMAIL')"), "1");
     EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL"), "1");
+}
+
+// Services started together on a database without the queue: one makes each table and the
+// index, the others find them made, and all of them start.
+TEST_F(ServiceProgram, ServicesStartedTogetherAllStartOnADatabaseWithoutTheQueue) {
+    std::vector<std::unique_ptr<QProcess>> services;
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = base_.filePath(QStringLiteral("servicio%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(QDir(folder).filePath("CONTROL.INI"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings());
+        file.close();
+        services.push_back(std::make_unique<QProcess>());
+        services.back()->setStandardErrorFile(QDir(folder).filePath("stderr.txt"));
+    }
+    for (int i = 0; i < 3; ++i)
+        services[i]->start(kProgram, {"--base", base_.filePath(QStringLiteral("servicio%1").arg(i)), "--console", "--drain"});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(services[i]->waitForFinished(kDeadlineMs));
+        EXPECT_EQ(services[i]->exitCode(), 0);
+        const QString folder = base_.filePath(QStringLiteral("servicio%1").arg(i));
+        EXPECT_EQ(fromWindows1252(readFile(QDir(folder).filePath("HISTORIAL.TXT"))), "Empezo\r\nFinalizo\r\n");
+    }
+    EXPECT_EQ(database_.scalar("SELECT COUNT(*) FROM sys.indexes WHERE object_id=OBJECT_ID('DOCUMENTOSEMAIL')"), "2");
 }
 
 TEST_F(ServiceProgramOnStandin, AWrongPasswordIsLoggedAndTheFirstPassEndsTheRun) {

@@ -141,7 +141,21 @@ void Catalog::prepare()
             + " AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, o.name AS TABLE_NAME, c.name AS COLUMN_NAME, c.colid AS ORDINAL_POSITION, "
               "c.default_text AS COLUMN_DEFAULT, CASE WHEN c.nullable THEN 'YES' ELSE 'NO' END AS IS_NULLABLE, c.data_type AS DATA_TYPE, "
               "c.char_length AS CHARACTER_MAXIMUM_LENGTH, c.num_prec AS NUMERIC_PRECISION, c.num_scale AS NUMERIC_SCALE "
-              "FROM main._standin_columns c JOIN main._standin_objects o ON o.id = c.object;");
+              "FROM main._standin_columns c JOIN main._standin_objects o ON o.id = c.object;"
+              // The catalogue views of SQL Server 2005 on: a primary key is the clustered index 1, the
+              // other keys and indexes follow in the order they were made.
+              "CREATE TEMP VIEW IF NOT EXISTS _ss_sys_indexes AS SELECT object AS object_id, CASE kind WHEN 0 THEN 1 ELSE rowid + 1 END "
+              "AS index_id, name, CASE kind WHEN 0 THEN 1 ELSE 2 END AS type, CASE kind WHEN 0 THEN 'CLUSTERED' ELSE 'NONCLUSTERED' END "
+              "AS type_desc, CASE WHEN kind < 3 THEN 1 ELSE 0 END AS is_unique, CASE kind WHEN 0 THEN 1 ELSE 0 END AS is_primary_key, "
+              "0 AS has_filter FROM main._standin_keys;"
+              "CREATE TEMP VIEW IF NOT EXISTS _ss_sys_index_columns AS WITH RECURSIVE split(object, index_id, ordinal, name, rest) AS ("
+              "SELECT object, CASE kind WHEN 0 THEN 1 ELSE rowid + 1 END, 0, '', columns || ',' FROM main._standin_keys UNION ALL "
+              "SELECT object, index_id, ordinal + 1, substr(rest, 1, instr(rest, ',') - 1), substr(rest, instr(rest, ',') + 1) FROM split "
+              "WHERE rest <> '') SELECT s.object AS object_id, s.index_id, s.ordinal AS index_column_id, c.colid AS column_id, "
+              "s.ordinal AS key_ordinal, 0 AS is_descending_key, 0 AS is_included_column FROM split s JOIN main._standin_columns c ON "
+              "c.object = s.object AND c.name = s.name WHERE s.ordinal > 0;"
+              "CREATE TEMP VIEW IF NOT EXISTS _ss_sys_columns AS SELECT object AS object_id, colid AS column_id, name, nullable AS "
+              "is_nullable, is_identity FROM main._standin_columns;");
 }
 
 std::optional<ObjectMeta> Catalog::systemObject(const std::string& schema, const std::string& objectName) const
@@ -171,6 +185,31 @@ std::optional<ObjectMeta> Catalog::systemObject(const std::string& schema, const
                         system("colid", smallint), system("colorder", smallint), system("prec", smallint, true),
                         system("scale", SqlType::of(ColumnType::Int), true), system("isnullable", SqlType::of(ColumnType::Int)),
                         system("collation", name, true)};
+        return meta;
+    }
+    if (s == "SYS" && o == "INDEXES") {
+        meta.sqlName = "_ss_sys_indexes";
+        const SqlType bit = SqlType::of(ColumnType::Bit);
+        meta.columns = {system("object_id", SqlType::of(ColumnType::Int)), system("index_id", SqlType::of(ColumnType::Int)),
+                        system("name", name, true), system("type", SqlType::of(ColumnType::TinyInt)),
+                        system("type_desc", SqlType::varchar(60), true), system("is_unique", bit),
+                        system("is_primary_key", bit), system("has_filter", bit)};
+        return meta;
+    }
+    if (s == "SYS" && o == "INDEX_COLUMNS") {
+        meta.sqlName = "_ss_sys_index_columns";
+        const SqlType integer = SqlType::of(ColumnType::Int);
+        const SqlType bit = SqlType::of(ColumnType::Bit);
+        meta.columns = {system("object_id", integer), system("index_id", integer), system("index_column_id", integer),
+                        system("column_id", integer), system("key_ordinal", SqlType::of(ColumnType::TinyInt)),
+                        system("is_descending_key", bit), system("is_included_column", bit)};
+        return meta;
+    }
+    if (s == "SYS" && o == "COLUMNS") {
+        meta.sqlName = "_ss_sys_columns";
+        const SqlType bit = SqlType::of(ColumnType::Bit);
+        meta.columns = {system("object_id", SqlType::of(ColumnType::Int)), system("column_id", SqlType::of(ColumnType::Int)),
+                        system("name", name, true), system("is_nullable", bit), system("is_identity", bit)};
         return meta;
     }
     if (s == "INFORMATION_SCHEMA" && o == "TABLES") {
