@@ -9,9 +9,6 @@
 namespace tresvia {
 namespace {
 
-// The profile functions fill a 2048-character buffer, the last one being the terminator.
-constexpr qsizetype kMaxValueLength = 2047;
-
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QStringView trimBlanks(QStringView text) {
@@ -59,7 +56,7 @@ QString ProfileReader::value(const QString& section, const QString& key, const Q
         if (!inSection) continue;
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0 || trimBlanks(line.left(equals)).compare(key, Qt::CaseInsensitive) != 0) continue;
-        return withoutEnclosingQuotes(trimBlanks(line.mid(equals + 1))).left(kMaxValueLength).toString();
+        return withoutEnclosingQuotes(trimBlanks(line.mid(equals + 1))).left(kValueLimit).toString();
     }
     return defaultValue;
 }

@@ -12,6 +12,10 @@ namespace tresvia {
 
 class ProfileReader {
 public:
+    // The longest value: the profile functions fill a 2048-character buffer, the last one being
+    // the terminator. A value this long may have been cut.
+    static constexpr qsizetype kValueLimit = 2047;
+
     explicit ProfileReader(QByteArray contents);
     // A missing or unreadable file reads as an empty one.
     static ProfileReader fromFile(const QString& path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/error.h"
+#include "queue/mailsettings.h"
 
 #include <QString>
 #include <curl/curl.h>
@@ -34,5 +35,18 @@ CurlEasy NewCurlEasy();
 
 // Why a transfer failed: the handle's error buffer when libcurl wrote one, else the code's text.
 QString CurlFailureText(const char* errorBuffer, CURLcode code);
+
+// The peer could not be reached, or the connection broke or went silent: nothing says the next
+// attempt will fare the same.
+bool IsPassingCurlFailure(CURLcode code);
+
+// Bounds the transfer by the deadline, which must outlive it, farewells included, and its
+// connection by connectSeconds as well. False when the deadline has passed already: the
+// transfer is not to be started.
+bool LimitTransfer(CURL* curl, const Deadline& deadline, long connectSeconds);
+
+// Whether the transfer that ended with this code was cut by the deadline rather than by one of
+// its own time-outs. libcurl's clock may call the limit a moment before ours reaches it.
+bool DeadlineReached(CURLcode code, Deadline deadline);
 
 }  // namespace tresvia

@@ -2,8 +2,13 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 namespace tresvia {
+
+// The moment by which everything one row asks of the network (the token request, the SMTP
+// conversation, the second attempt after a refused token) must be over.
+using Deadline = std::chrono::steady_clock::time_point;
 
 enum class SmtpTls {
     Implicit,  // TLS from the first byte, normally port 465
@@ -19,7 +24,8 @@ struct SmtpServer {
     // The system store; empty for the one libcurl was built with. Tests point it elsewhere.
     QString systemCaBundle;
     SmtpTls tls = SmtpTls::Implicit;
-    // The longest one conversation may take, however the server paces its bytes.
+    // The longest one row may take on the network (the token request included), however the
+    // peers pace their bytes.
     int timeLimitSeconds = 300;
 };
 

@@ -12,8 +12,9 @@ namespace tresvia {
 
 class OAuth2Token;
 
-// Throws SmtpFailure (smtpdelivery.h) when the server did not take the message, Error when the
-// settings cannot send (their problem), there was nothing to send or no token was given.
+// Throws DeliveryFailure (SmtpFailure, smtpdelivery.h) when the server did not take the message
+// for sure or no token was given, Error when the settings cannot send (their problem) or there
+// was nothing to send. All of it within the server's time limit.
 // `token` keeps the access token from one message to the next; without one, each message asks
 // for its own.
 void SubmitMessage(const MailSettings& settings, OAuth2Token* token, const std::function<void(const QString&)>& log,

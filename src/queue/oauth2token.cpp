@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/readablefile.h"
 #include "queue/curleasy.h"
+#include "queue/deliveryfailure.h"
+#include "queue/oneline.h"
 #include "queue/tokenanswer.h"
 #include "queue/trustedauthorities.h"
 
@@ -15,9 +17,9 @@ namespace tresvia {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kTimeLimitSeconds = 60;
 // An answer is a few hundred bytes; anything far larger is no token endpoint's.
 constexpr qsizetype kLargestAnswer = 1 << 20;
+using Kind = DeliveryFailure::Kind;
 
 struct Answer {
     long status = 0;
@@ -42,7 +44,16 @@ QByteArray formBody(const QList<QPair<QString, QString>>& fields) {
     return body;
 }
 
-Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust) {
+DeliveryFailure unobtainable(const QString& url, const QString& reason, Kind kind) {
+    return DeliveryFailure(QStringLiteral("No se pudo obtener el token de acceso de %1: %2").arg(url, reason), reason, kind);
+}
+
+DeliveryFailure timeLimitReached(const QString& url, const SmtpServer& trust) {
+    return unobtainable(url, QStringLiteral("se superó el límite de %1 s (LIMITE_SMTP_S)").arg(trust.timeLimitSeconds),
+                        Kind::Passing);
+}
+
+Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust, Deadline deadline) {
     const AuthorityStore authorities = TrustedAuthorities(trust);
     const CurlEasy easy = NewCurlEasy();
     CURL* curl = easy.get();
@@ -54,8 +65,8 @@ Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust)
     SetCurlOption(curl, CURLOPT_PROTOCOLS_STR, "https");
     SetCurlOption(curl, CURLOPT_FOLLOWLOCATION, 0L);
     SetCurlOption(curl, CURLOPT_URL, url.toUtf8().constData());
-    SetCurlOption(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    SetCurlOption(curl, CURLOPT_TIMEOUT, kTimeLimitSeconds);
+    // The row's time limit covers the token as well as the conversation it is for.
+    if (!LimitTransfer(curl, deadline, kConnectTimeoutSeconds)) throw timeLimitReached(url, trust);
     UseAuthorities(curl, authorities);
     SetCurlOption(curl, CURLOPT_POSTFIELDS, body.constData());
     SetCurlOption(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -66,9 +77,11 @@ Answer post(const QString& url, const QByteArray& body, const SmtpServer& trust)
     SetCurlOption(curl, CURLOPT_WRITEDATA, &answer);
 
     const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) {
-        throw Error(QStringLiteral("No se pudo obtener el token de acceso de %1: %2").arg(url, CurlFailureText(errorBuffer, result)));
-    }
+    if (DeadlineReached(result, deadline)) throw timeLimitReached(url, trust);
+    // An endpoint unreachable or gone silent is an outage that passes, as a mail server's is.
+    if (result != CURLE_OK)
+        throw unobtainable(url, CurlFailureText(errorBuffer, result),
+                           IsPassingCurlFailure(result) ? Kind::Passing : Kind::Lasting);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
     return answer;
 }
@@ -83,7 +96,8 @@ QByteArray credentialDigest(const QString& refreshToken) {
 
 OAuth2Token::OAuth2Token(std::function<Clock::time_point()> now) : now_(std::move(now)) {}
 
-QString OAuth2Token::accessToken(const OAuth2Settings& settings, const SmtpServer& trust, const Log& log) {
+QString OAuth2Token::accessToken(const OAuth2Settings& settings, const SmtpServer& trust, const Log& log,
+                                 Deadline deadline) {
     if (!token_.isEmpty() && now_() < renewAt_) return token_;
     token_.clear();
 
@@ -102,7 +116,7 @@ QString OAuth2Token::accessToken(const OAuth2Settings& settings, const SmtpServe
         if (!settings.scope.isEmpty()) fields.append({QStringLiteral("scope"), settings.scope});
     }
     const QStringList secrets{settings.clientSecret, settings.refreshToken, refresh};
-    const Answer answer = post(settings.tokenUrl, formBody(fields), trust);
+    const Answer answer = post(settings.tokenUrl, formBody(fields), trust, deadline);
     if (answer.status != 200) throw TokenRefusal(settings.tokenUrl, answer.status, answer.body, secrets);
     const TokenAnswer read = ReadTokenAnswer(answer.body, settings.tokenUrl);
 

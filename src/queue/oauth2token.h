@@ -20,9 +20,11 @@ public:
 
     // The token in hand while it has a minute left, else a new one from the endpoint named by
     // the settings, whose certificate is checked against the same authorities as the mail
-    // server's. Throws Error with the endpoint's error and description; no text it throws or
-    // logs holds the client secret, a refresh token or an access token.
-    QString accessToken(const OAuth2Settings& settings, const SmtpServer& trust, const Log& log);
+    // server's, asked by the deadline. Throws DeliveryFailure with the endpoint's error and
+    // description on one line, passing for an outage (the endpoint unreachable or silent, a 5xx
+    // answer, "temporarily_unavailable", "server_error"); Error for a malformed answer. No text
+    // it throws or logs holds the client secret, a refresh token or an access token.
+    QString accessToken(const OAuth2Settings& settings, const SmtpServer& trust, const Log& log, Deadline deadline);
 
     // The server refused the token in hand: the next call asks for a new one.
     void discard();

@@ -12,7 +12,8 @@
 #include "queue/pendingrows.h"
 #include "queue/queuemetrics.h"
 #include "queue/retryschedule.h"
-#include "queue/smtpdelivery.h"
+#include "queue/deliveryfailure.h"
+#include "queue/uncertaindelivery.h"
 
 #include <QDateTime>
 #include <optional>
@@ -212,9 +213,9 @@ enum class Outcome {
     Waiting,    // put off after a passing failure: still pending, and left alone until its time
 };
 
-// A row whose conversation failed for a passing reason waits, when retries are allowed and
-// not used up; says whether it does.
-bool postpone(QueueContext& context, int identifier, const QString& number, const SmtpFailure& failure) {
+// A row whose submission failed for a passing reason waits, when retries are allowed and not
+// used up; says whether it does.
+bool postpone(QueueContext& context, int identifier, const QString& number, const DeliveryFailure& failure) {
     const int allowed = context.mail.retries;
     if (!context.retries || allowed <= 0 || !failure.passing()) return false;
     const std::optional<RetrySchedule::Retry> retry = context.retries->postpone(identifier, allowed);
@@ -224,10 +225,20 @@ bool postpone(QueueContext& context, int identifier, const QString& number, cons
                              .arg(allowed)
                              .arg(number)
                              .arg(retry->minutes)
-                             .arg(failure.reply());
+                             .arg(failure.reason());
     context.log(line);
     runTogether(context.query, {FailureReasons::recordStatement(identifier, line)});
     return true;
+}
+
+// The "B" mark of a row whose message went; the database's error when it could not be set.
+std::optional<QString> markSent(Query& query, int identifier) {
+    try {
+        runTogether(query, {statusUpdate('B', identifier), FailureReasons::removeStatement(identifier)});
+    } catch (const std::exception& error) {
+        return errorMessage(error);
+    }
+    return std::nullopt;
 }
 
 // Sends the row taken and records its outcome.
@@ -237,13 +248,7 @@ Outcome dispatchRow(QueueContext& context, int identifier, const QString& type, 
     context.log(QStringLiteral("NumeroD: ") + number);
 
     Outcome outcome = Outcome::Done;
-    const auto fail = [&](const QString& message) {
-        if (context.retries) context.retries->forget(identifier);
-        const QString line = QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + message;
-        context.log(line);
-        runTogether(query, {statusUpdate('C', identifier), FailureReasons::recordStatement(identifier, line)});
-        if (context.metrics) context.metrics->rowFailed(type, number, message);
-    };
+    std::optional<QString> failure;
     try {
         const std::optional<MailContent> content = Dispatch(context, type, number).prepare();
         if (!content) {
@@ -256,31 +261,43 @@ Outcome dispatchRow(QueueContext& context, int identifier, const QString& type, 
             timed(context.metrics, &QueueMetrics::smtpConversation,
                   [&] { SubmitMessage(context.mail, context.accessToken, context.log, message); });
             if (context.retries) context.retries->forget(identifier);
-            runTogether(query, {statusUpdate('B', identifier), FailureReasons::removeStatement(identifier)});
-            if (context.metrics) context.metrics->rowSent(type);
-            for (const QString& recipient : message.recipients) context.log(recipient);
+            // A deadlock victim, a lock time-out: the message went all the same, so the row
+            // fails with that said, and never goes out again by itself.
+            if (const std::optional<QString> notMarked = markSent(query, identifier)) {
+                failure = SentButNotMarkedText(*notMarked);
+            } else {
+                if (context.metrics) context.metrics->rowSent(type);
+                for (const QString& recipient : message.recipients) context.log(recipient);
+            }
         } else {
             // Nobody to send it to or from: the row waits for the next pass.
             outcome = Outcome::Unchanged;
         }
-    } catch (const SmtpFailure& failure) {
-        if (postpone(context, identifier, number, failure))
+    } catch (const DeliveryFailure& deliveryFailure) {
+        if (postpone(context, identifier, number, deliveryFailure))
             outcome = Outcome::Waiting;
         else
-            fail(failure.message());
+            failure = deliveryFailure.message();
     } catch (const std::exception& error) {
-        fail(errorMessage(error));
+        failure = errorMessage(error);
+    }
+    if (failure) {
+        if (context.retries) context.retries->forget(identifier);
+        const QString line = QStringLiteral("Error al enviar pedido N: ") + number + QStringLiteral(": ") + *failure;
+        context.log(line);
+        runTogether(query, {statusUpdate('C', identifier), FailureReasons::recordStatement(identifier, line)});
+        if (context.metrics) context.metrics->rowFailed(type, number, *failure);
     }
     context.log(kSeparator);
     return outcome;
 }
 
-// Rows put off whose wait has ended but that the pending-row query passed over (it takes the
-// lowest pending row first) are pending no more: sent again by hand, failed, deleted. They are
-// forgotten, and their claims given back.
-void forgetRowsPassedOver(QueueContext& context, std::optional<int> taken) {
-    if (!context.retries) return;
-    for (const int identifier : context.retries->due()) {
+// Rows put off whose wait had ended when the pending-row query was built, but that it passed
+// over (it takes the lowest pending row first), are pending no more: sent again by hand,
+// failed, deleted. They are forgotten, and their claims given back. A row that fell due while
+// the query ran was left out of it as waiting, and is not among them.
+void forgetRowsPassedOver(QueueContext& context, const QList<int>& due, std::optional<int> taken) {
+    for (const int identifier : due) {
         if (taken && identifier >= *taken) continue;
         context.retries->forget(identifier);
         if (context.claimRows) runStatement(context.query, releaseRow(identifier));
@@ -290,13 +307,13 @@ void forgetRowsPassedOver(QueueContext& context, std::optional<int> taken) {
 // The pass itself; sawNoPendingRow tells whether the queue had no pending row at all.
 bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
     Query& query = context.query;
-    const QList<int> waiting = context.retries ? context.retries->waiting() : QList<int>();
-    const QString pendingRow = pendingRowQuery(context.claimRows, waiting);
+    const RetrySchedule::Snapshot retries = context.retries ? context.retries->snapshot() : RetrySchedule::Snapshot();
+    const QString pendingRow = pendingRowQuery(context.claimRows, retries.waiting);
     // Rows claimed by other services, and rows waiting for a retry, are pending too, but not
     // seen here.
     const auto nothingFound = [&] {
-        sawNoPendingRow = !context.claimRows && waiting.isEmpty();
-        forgetRowsPassedOver(context, std::nullopt);
+        sawNoPendingRow = !context.claimRows && retries.waiting.isEmpty();
+        forgetRowsPassedOver(context, retries.due, std::nullopt);
         return false;
     };
     openStatement(query, pendingRow);
@@ -307,7 +324,7 @@ bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
     const int identifier = query.field(QStringLiteral("CORRELATIVO")).asInteger();
     const QString type = query.field(QStringLiteral("TIPODOC")).asString();
     const QString number = query.field(QStringLiteral("NUMEROD")).asString();
-    forgetRowsPassedOver(context, identifier);
+    forgetRowsPassedOver(context, retries.due, identifier);
     if (!context.claimRows) return dispatchRow(context, identifier, type, number) != Outcome::Unchanged;
 
     // A row this service put off is still claimed by it since its last attempt.

@@ -1,6 +1,7 @@
 #include "queue/queuemetrics.h"
 
 #include "data/connectionstring.h"
+#include "queue/oneline.h"
 
 namespace tresvia {
 namespace {
@@ -20,10 +21,7 @@ QMap<QString, quint64> knownTypes() {
 // The status line is one line: a line break from a server's text would end it, and in a
 // notification to systemd start another assignment.
 QString oneShortLine(const QString& text) {
-    QString line;
-    line.reserve(text.size());
-    for (const QChar c : text) line += c.category() == QChar::Other_Control ? u' ' : c;
-    line = line.simplified();
+    QString line = OneLine(text);
     if (line.size() > kErrorLength) line = line.left(kErrorLength - 1) + u'…';
     return line;
 }

@@ -24,20 +24,11 @@ std::optional<RetrySchedule::Retry> RetrySchedule::postpone(int identifier, int 
     return Retry{row.retries, minutes};
 }
 
-QList<int> RetrySchedule::waiting() const {
+RetrySchedule::Snapshot RetrySchedule::snapshot() const {
     const Clock::time_point now = now_();
-    QList<int> rows;
-    for (const auto& [identifier, row] : rows_)
-        if (now < row.due) rows << identifier;
-    return rows;
-}
-
-QList<int> RetrySchedule::due() const {
-    const Clock::time_point now = now_();
-    QList<int> rows;
-    for (const auto& [identifier, row] : rows_)
-        if (now >= row.due) rows << identifier;
-    return rows;
+    Snapshot snapshot;
+    for (const auto& [identifier, row] : rows_) (now < row.due ? snapshot.waiting : snapshot.due) << identifier;
+    return snapshot;
 }
 
 }  // namespace tresvia

@@ -25,10 +25,13 @@ public:
     // times already (it fails for good then, and is forgotten).
     std::optional<Retry> postpone(int identifier, int allowed);
 
-    // Rows still waiting: nobody takes them before their time.
-    QList<int> waiting() const;
-    // Rows put off whose wait has ended: each is tried again when its turn comes.
-    QList<int> due() const;
+    // The rows put off, told apart at one instant: a row that fell due between two looks at the
+    // clock would be in neither list, or in both.
+    struct Snapshot {
+        QList<int> waiting;  // nobody takes them before their time
+        QList<int> due;      // their wait has ended: each is tried again when its turn comes
+    };
+    Snapshot snapshot() const;
     bool contains(int identifier) const { return rows_.count(identifier) > 0; }
     // The row is done (sent, failed, or no longer pending).
     void forget(int identifier) { rows_.erase(identifier); }

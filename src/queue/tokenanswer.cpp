@@ -1,5 +1,7 @@
 #include "queue/tokenanswer.h"
 
+#include "queue/oneline.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -29,19 +31,33 @@ bool isTokenText(const QString& token) {
     return true;
 }
 
-// Far beyond any endpoint's (an hour is usual), and short enough for the clock to count from
-// any moment: a longer claim is read as this.
-constexpr qint64 kLongestLifetime = 366 * 24 * 3600;
+// However long an endpoint says its token lasts, it is asked again a day later at the latest;
+// a day is also a figure the renewal clock counts from any moment.
+constexpr double kLongestLifetimeSeconds = 24 * 60 * 60;
 
-// Seconds the token lasts; -1 when the answer does not say. Some endpoints send it as text.
+// Whole seconds the token lasts (a fraction rounded down, at most a day); -1 when the answer
+// does not say or gives less than nothing, and the token serves this message only. Some
+// endpoints send the number as text.
 qint64 expiresIn(const QJsonValue& value, const QString& url) {
     if (value.isUndefined() || value.isNull()) return -1;
-    const double number = value.toDouble();
-    bool ok = value.isDouble() && number >= 0 && number == std::floor(number);
-    qint64 seconds = ok ? static_cast<qint64>(std::min(number, double(kLongestLifetime))) : 0;
-    if (value.isString()) seconds = value.toString().toLongLong(&ok);
-    if (!ok || seconds < 0) throw malformed(url, QStringLiteral("expires_in no es un número de segundos"));
-    return std::min(seconds, kLongestLifetime);
+    bool ok = value.isDouble();
+    double seconds = value.toDouble();
+    if (value.isString()) seconds = value.toString().trimmed().toDouble(&ok);
+    if (!ok || std::isnan(seconds)) throw malformed(url, QStringLiteral("expires_in no es un número de segundos"));
+    if (seconds < 0) return -1;
+    return static_cast<qint64>(std::floor(std::min(seconds, kLongestLifetimeSeconds)));
+}
+
+using Kind = DeliveryFailure::Kind;
+
+// The endpoint's own refusals of the client, its grant or its scope stay until the operator
+// mends the settings; an outage it owns up to (5xx, too many requests, "try later") passes.
+Kind refusalKind(long status, const QString& code) {
+    static const QStringList lasting{QStringLiteral("invalid_client"), QStringLiteral("invalid_grant"),
+                                     QStringLiteral("invalid_scope"), QStringLiteral("unauthorized_client")};
+    static const QStringList passing{QStringLiteral("temporarily_unavailable"), QStringLiteral("server_error")};
+    if (lasting.contains(code)) return Kind::Lasting;
+    return status >= 500 || status == 429 || passing.contains(code) ? Kind::Passing : Kind::Lasting;
 }
 
 }  // namespace
@@ -68,16 +84,19 @@ std::chrono::steady_clock::time_point TokenAnswer::renewalTime(std::chrono::stea
     return now + std::chrono::seconds(std::max<qint64>(lifetime, 0)) - kRenewalMargin;
 }
 
-Error TokenRefusal(const QString& url, long status, const QByteArray& body, const QStringList& secrets) {
+DeliveryFailure TokenRefusal(const QString& url, long status, const QByteArray& body, const QStringList& secrets) {
     const QJsonObject json = QJsonDocument::fromJson(body).object();
-    const QString code = json.value(u"error").toString();
-    if (code.isEmpty())
-        return Error(QStringLiteral("El servidor de tokens %1 respondió HTTP %2 sin un error de OAuth 2.0")
-                         .arg(url)
-                         .arg(status));
-    const QString description = json.value(u"error_description").toString();
-    const QString text = description.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(code, description);
-    return Error(QStringLiteral("El servidor de tokens %1 rechazó la petición: %2").arg(url, withSecretsMasked(text, secrets)));
+    const QString code = OneLine(json.value(u"error").toString());
+    const Kind kind = refusalKind(status, code);
+    if (code.isEmpty()) {
+        const QString reason =
+            QStringLiteral("El servidor de tokens %1 respondió HTTP %2 sin un error de OAuth 2.0").arg(url).arg(status);
+        return DeliveryFailure(reason, reason, kind);
+    }
+    const QString description = OneLine(json.value(u"error_description").toString());
+    const QString text =
+        withSecretsMasked(description.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(code, description), secrets);
+    return DeliveryFailure(QStringLiteral("El servidor de tokens %1 rechazó la petición: %2").arg(url, text), text, kind);
 }
 
 }  // namespace tresvia

@@ -2,7 +2,7 @@
 // service logs in with, or into the error the log shows. No text thrown holds a secret.
 #pragma once
 
-#include "platform/error.h"
+#include "queue/deliveryfailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,8 +25,9 @@ struct TokenAnswer {
 // A 200 answer of the endpoint at url. Throws Error naming what is wrong with it.
 TokenAnswer ReadTokenAnswer(const QByteArray& body, const QString& url);
 
-// The error for any other status: the endpoint's OAuth error and description, with every one
-// of the secrets masked, or the status alone.
-Error TokenRefusal(const QString& url, long status, const QByteArray& body, const QStringList& secrets);
+// The failure for any other status: the endpoint's OAuth error and description on one line, with
+// every one of the secrets masked, or the status alone; passing when the endpoint owns up to an
+// outage, lasting when it refuses the client, its grant or its scope.
+DeliveryFailure TokenRefusal(const QString& url, long status, const QByteArray& body, const QStringList& secrets);
 
 }  // namespace tresvia

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tresvia {
 namespace {
@@ -34,6 +35,20 @@ int numberOrDefault(const ProfileReader& ini, const QString& key, int defaultVal
                         .arg(maximum)
                         .arg(value));
     return number;
+}
+
+// A list that fills the reader's limit may have lost the end of its last address, and what is
+// left of it may still read as an address, of someone else's domain (".co" of ".com.ve"): it
+// is dropped, and the operator told.
+QString withoutCutAddress(const QString& key, const QString& list, QStringList& warnings) {
+    if (list.size() < ProfileReader::kValueLimit) return list;
+    const qsizetype lastSeparator = list.lastIndexOf(u';');
+    warnings.append(QStringLiteral("Aviso: CONTROL.INI: el valor de %1 llega al límite de %2 caracteres y puede estar "
+                                   "cortado; se descarta su última dirección, \"%3\"")
+                        .arg(key)
+                        .arg(ProfileReader::kValueLimit)
+                        .arg(list.mid(lastSeparator + 1)));
+    return list.left(std::max<qsizetype>(lastSeparator, 0));
 }
 
 QString credentialOr(const QString& name, const QString& fallback) {
@@ -92,7 +107,8 @@ ServiceSettings readServiceSettings(const QString& iniPath) {
     const QString iniPassword = ini.value(kSection, QStringLiteral("PASS"));
     settings.database = ini.value(kSection, QStringLiteral("DB"));
     settings.senderAddress = ini.value(kSection, QStringLiteral("EMAIL"));
-    settings.fixedRecipients = ini.value(kSection, QStringLiteral("DESTINATARIOS"));
+    settings.fixedRecipients =
+        withoutCutAddress(QStringLiteral("DESTINATARIOS"), ini.value(kSection, QStringLiteral("DESTINATARIOS")), settings.warnings);
     const QString iniSenderPassword = ini.value(kSection, QStringLiteral("CLAVE"));
     settings.sendToCustomers = ini.value(kSection, QStringLiteral("ENVIAR_CLIENTES"), QStringLiteral("SI")) == u"SI";
     settings.odbcDriver = textOrDefault(ini, QStringLiteral("ODBC_DRIVER"), defaultOdbcDriver());

@@ -25,7 +25,7 @@ TEST(SystemdUnit, RunsAsItsOwnAccountStartsAtBootAndGivesUpAfterThreeFailedStart
          {"[Unit]", "Description=Service Tresvia", "After=network-online.target", "StartLimitIntervalSec=10min",
           "StartLimitBurst=3", "[Service]", "Type=notify",
           "ExecStart=\"/usr/bin/tresvia-service\" \"--base\" \"/srv/erp\"", "User=tresvia", "Group=tresvia",
-          "Restart=on-failure", "RestartSec=1min", "TimeoutStopSec=1h", "ReadWritePaths=\"/srv/erp\"",
+          "Restart=on-failure", "RestartSec=1min", "TimeoutStopSec=2h", "ReadWritePaths=\"/srv/erp\"",
           "ProtectSystem=strict", "UMask=0077", "[Install]", "WantedBy=multi-user.target"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
     // The sections in their order, each directive once.

@@ -88,6 +88,33 @@ TEST_F(Submission, AsksForOneNewTokenWhenTheServerRefusesIt) {
     }
 }
 
+// LIMITE_SMTP_S bounds the whole row: a slow token endpoint uses up the time of the conversation
+// it is for, and of the second token and conversation after a refused token.
+TEST_F(Submission, KeepsTheTokenRequestsWithinTheTimeLimit) {
+    struct Case {
+        const char* name;
+        double endpointDelay;
+        int bornExpired;
+        QString error;  // the start of it
+    };
+    const Case cases[] = {
+        {"the token alone takes too long", 3, 0, "No se pudo obtener el token de acceso de "},
+        {"the second token after a refused one", 1.2, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailServer server({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
+        TokenEndpoint endpoint({.scope = kScope, .bornExpired = c.bornExpired, .delaySeconds = c.endpointDelay});
+        MailSettings settings = oauthSettings(server, endpoint);
+        settings.server.timeLimitSeconds = 2;
+        OAuth2Token token;
+        const QString error = errorOf(settings, &token);
+        EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith("superó el límite de 2 s (LIMITE_SMTP_S)")) << error.toStdString();
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
+}
+
 TEST_F(Submission, NeverSendsWithSettingsThatHaveAProblem) {
     MailServer server;
     MailSettings settings;

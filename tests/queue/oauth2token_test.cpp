@@ -1,6 +1,7 @@
 #include "queue/oauth2token.h"
 
 #include "platform/error.h"
+#include "queue/deliveryfailure.h"
 #include "support/mail/mailserver.h"
 #include "support/mail/tokenendpoint.h"
 #include "support/qstringprinting.h"
@@ -31,17 +32,24 @@ protected:
         return {endpoint.url(), TokenEndpoint::kClient, TokenEndpoint::kSecret, {}, kRefresh, {}};
     }
     QString tokenFrom(OAuth2Token& token, const OAuth2Settings& settings) {
-        return token.accessToken(settings, trust, [this](const QString& line) { log << line; });
+        return token.accessToken(settings, trust, [this](const QString& line) { log << line; },
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(trust.timeLimitSeconds));
     }
+    // The error's text; `passing` tells whether it may pass by itself.
     QString errorOf(const OAuth2Settings& settings) {
         OAuth2Token token([this] { return now; });
+        passing = false;
         try {
             tokenFrom(token, settings);
+        } catch (const DeliveryFailure& failure) {
+            passing = failure.passing();
+            return failure.message();
         } catch (const Error& error) {
             return error.message();
         }
         return {};
     }
+    bool passing = false;
 
     OAuth2Token::Clock::time_point now{};
     SmtpServer trust{QStringLiteral("localhost"), 465, MailServer::caFile(), {}};
@@ -81,6 +89,33 @@ TEST_F(AccessToken, IsKeptUntilAMinuteBeforeItExpiresAndAskedAgainWhenRefused) {
     token.discard();
     EXPECT_NE(tokenFrom(token, clientCredentials(endpoint)), second);
     EXPECT_EQ(endpoint.requests().size(), 3);
+}
+
+// However an endpoint writes how long its token lasts: a fraction is rounded down, less than
+// nothing or nothing at all serves this message only, and no lifetime goes beyond a day.
+TEST_F(AccessToken, TakesWhatAnEndpointSaysOfTheTokensLifetime) {
+    struct Case {
+        QString expiresIn;  // as JSON
+        int keptSeconds;    // asked again this long after; 0: at once
+    };
+    const Case cases[] = {
+        {"3600", 3540}, {"3599.5", 3539}, {"\"3600\"", 3540}, {"\" 3599.9 \"", 3539}, {"0", 0},
+        {"-5", 0},      {"absent", 0},    {"null", 0},          {"1e300", 86340},        {"\"1e300\"", 86340},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expiresIn.toStdString());
+        TokenEndpoint endpoint({.scope = kScope, .expiresInJson = c.expiresIn});
+        OAuth2Token token([this] { return now; });
+        const QString first = tokenFrom(token, clientCredentials(endpoint));
+        if (c.keptSeconds > 0) {
+            now += std::chrono::seconds(c.keptSeconds - 1);
+            EXPECT_EQ(tokenFrom(token, clientCredentials(endpoint)), first);
+            EXPECT_EQ(endpoint.requests().size(), 1);
+            now += std::chrono::seconds(1);
+        }
+        EXPECT_NE(tokenFrom(token, clientCredentials(endpoint)), first);
+        EXPECT_EQ(endpoint.requests().size(), 2);
+    }
 }
 
 TEST_F(AccessToken, RefreshTokenGrantUsesTheRefreshToken) {
@@ -149,19 +184,30 @@ TEST_F(AccessToken, ReportsWhatWentWrongWithoutASecret) {
         TokenEndpoint gone;
         closedPort = QUrl(gone.url()).port();
     }
+    // An outage passes, as a mail server's does; what the operator must mend does not.
     struct Case {
         const char* name;
         TokenEndpointOptions options;
         QString secret;
         QString error;
+        bool passing;
     };
     const Case cases[] = {
-        {"wrong secret", {.scope = kScope}, "otro&secreto", "rechazó la petición: invalid_client (Invalid client secret provided.)"},
-        {"not JSON", {.scope = kScope, .answer = "not-json"}, TokenEndpoint::kSecret, "no es un objeto JSON"},
-        {"server error page", {.scope = kScope, .answer = "server-error"}, TokenEndpoint::kSecret, "respondió HTTP 503 sin un error de OAuth 2.0"},
-        {"no access token", {.scope = kScope, .answer = "no-token"}, TokenEndpoint::kSecret, "falta access_token"},
-        {"expiry not a number", {.scope = kScope, .answer = "bad-expiry"}, TokenEndpoint::kSecret, "expires_in no es un número"},
-        {"token with control characters", {.scope = kScope, .answer = "bad-token"}, TokenEndpoint::kSecret, "access_token contiene caracteres no válidos"},
+        {"wrong secret", {.scope = kScope}, "otro&secreto", "rechazó la petición: invalid_client (Invalid client secret provided.)", false},
+        {"client not allowed the grant", {.scope = kScope, .answer = "unauthorized-client"}, TokenEndpoint::kSecret,
+         "rechazó la petición: unauthorized_client (The client may not use this grant.)", false},
+        {"not JSON", {.scope = kScope, .answer = "not-json"}, TokenEndpoint::kSecret, "no es un objeto JSON", false},
+        {"server error page", {.scope = kScope, .answer = "server-error"}, TokenEndpoint::kSecret, "respondió HTTP 503 sin un error de OAuth 2.0", true},
+        {"temporarily unavailable", {.scope = kScope, .answer = "temporarily-unavailable"}, TokenEndpoint::kSecret,
+         "rechazó la petición: temporarily_unavailable (The service is temporarily unavailable.)", true},
+        {"server_error", {.scope = kScope, .answer = "server-error-json"}, TokenEndpoint::kSecret,
+         "rechazó la petición: server_error (Internal error.)", true},
+        // The endpoint's words on one line: a line break would forge log lines.
+        {"description with line breaks", {.scope = kScope, .answer = "broken-description"}, TokenEndpoint::kSecret,
+         "rechazó la petición: invalid_request (Bad request. Finalizo Empezo)", false},
+        {"no access token", {.scope = kScope, .answer = "no-token"}, TokenEndpoint::kSecret, "falta access_token", false},
+        {"expiry not a number", {.scope = kScope, .answer = "bad-expiry"}, TokenEndpoint::kSecret, "expires_in no es un número", false},
+        {"token with control characters", {.scope = kScope, .answer = "bad-token"}, TokenEndpoint::kSecret, "access_token contiene caracteres no válidos", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +216,8 @@ TEST_F(AccessToken, ReportsWhatWentWrongWithoutASecret) {
         settings.clientSecret = c.secret;
         const QString error = errorOf(settings);
         EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        EXPECT_FALSE(error.contains(u'\n') || error.contains(u'\r')) << error.toStdString();
+        EXPECT_EQ(passing, c.passing);
         EXPECT_TRUE(error.contains(endpoint.url())) << error.toStdString();
         EXPECT_FALSE(error.contains(c.secret)) << error.toStdString();
         EXPECT_FALSE(error.contains("tok.")) << error.toStdString();
@@ -179,10 +227,12 @@ TEST_F(AccessToken, ReportsWhatWentWrongWithoutASecret) {
     OAuth2Settings down = clientCredentials(endpoint);
     down.tokenUrl = QStringLiteral("https://localhost:%1/token").arg(closedPort);
     EXPECT_TRUE(errorOf(down).startsWith("No se pudo obtener el token de acceso de " + down.tokenUrl + ": "));
+    EXPECT_TRUE(passing) << "an endpoint unreachable";
 
     // The endpoint's certificate is checked like the mail server's.
     trust.caBundle.clear();
     EXPECT_TRUE(errorOf(clientCredentials(endpoint)).startsWith("No se pudo obtener el token de acceso"));
+    EXPECT_FALSE(passing) << "an endpoint not trusted";
     EXPECT_TRUE(endpoint.requests().isEmpty());
     EXPECT_TRUE(log.isEmpty());
 }

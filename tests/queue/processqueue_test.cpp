@@ -35,6 +35,11 @@ const QString kFixed = QStringLiteral("gerencia@tresvia.test");
 const QString kCustomer101 = QStringLiteral("compras@panaderianunez.test");
 const QString kVendor01 = QStringLiteral("maria.rodriguez@tresvia.test");
 
+const std::string kCreateQueue =
+    "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
+    "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
+    "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))";
+
 std::string literal(const QString& text) { return SqlLiteral(TypedValue::text(text)).toStdString(); }
 
 void writeFile(const QString& path, const QByteArray& contents) {
@@ -53,10 +58,7 @@ class ProcessQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pdfFolder.isValid());
-        db.execute(
-            "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
-            "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
-            "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+        db.execute(kCreateQueue);
         db.execute(FailureReasons::createTableStatement().toStdString());
         connection.setConnectionString(db.adoConnectionString());
         startMailServer({});
@@ -147,9 +149,11 @@ protected:
     QStringList agingRuns;
     bool claimRows = false;
     QueueMetrics* metrics = nullptr;
-    // The clock of the waits and the token: tests move it instead of waiting.
+    // The clock of the waits and the token: tests move it instead of waiting. The waits' clock
+    // also moves on by `tick` each time it is read, as a busy service's does.
     RetrySchedule::Clock::time_point now{};
-    RetrySchedule retries{[this] { return now; }};
+    RetrySchedule::Clock::duration tick{};
+    RetrySchedule retries{[this] { return now += tick; }};
     OAuth2Token accessToken{[this] { return now; }};
     std::function<void(const QString&)> aging = [this](const QString& salesperson) {
         writeFile(pdfPath("Analisis_De_Vencimiento_" + salesperson + ".pdf"), "%PDF aging");
@@ -705,7 +709,7 @@ TEST_F(ProcessQueueTest, SendsWithAnOAuth2TokenKeptAcrossRows) {
     for (const auto& message : messages) EXPECT_EQ(message.mechanism, "XOAUTH2");
 }
 
-// The token endpoint's failure is the row's, as a wrong password is: "C", a clear line, and
+// The token endpoint's refusal is the row's, as a wrong password is: "C", a clear line, and
 // no secret in the log. So is a setting that cannot work.
 TEST_F(ProcessQueueTest, FailsTheRowWhenNoTokenCanBeHad) {
     startMailServer({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
@@ -722,8 +726,6 @@ TEST_F(ProcessQueueTest, FailsTheRowWhenNoTokenCanBeHad) {
     const Case cases[] = {
         {"invalid_client", endpoint.url(), "otro&secreto", {},
          "rechazó la petición: invalid_client (Invalid client secret provided.)"},
-        {"endpoint down", "https://localhost:1/token", TokenEndpoint::kSecret, {},
-         "No se pudo obtener el token de acceso de https://localhost:1/token: "},
         {"settings with a problem", endpoint.url(), TokenEndpoint::kSecret,
          "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_CLIENTE",
          "CONTROL.INI: AUTENTICACION_SMTP=OAUTH2 necesita OAUTH2_CLIENTE"},
@@ -742,6 +744,146 @@ TEST_F(ProcessQueueTest, FailsTheRowWhenNoTokenCanBeHad) {
         EXPECT_FALSE(log.join('\n').contains(c.secret));
     }
     EXPECT_TRUE(mail->messages().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+const QString kOutlookScope = QStringLiteral("https://outlook.office365.com/.default");
+
+// The server took the whole message, then dropped the connection or never gave its final reply:
+// it may hold the message, so the row fails with that said, retries or not, and the message is
+// never sent again on its own.
+TEST_F(ProcessQueueTest, NeverSendsAgainAMessageWhoseFinalReplyWasLost) {
+    struct Case {
+        const char* name;
+        QString reply;
+        int retries;
+    };
+    const Case cases[] = {
+        {"dropped, retries allowed", "CLOSE", 3},
+        {"dropped, no retries", "CLOSE", 0},
+        {"silent, retries allowed", "SILENT", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM DOCUMENTOSEMAIL");
+        startMailServer({.dataReplies = {c.reply}});
+        settings.server.timeLimitSeconds = 2;
+        settings.retries = c.retries;
+        log.clear();
+        const int row = queue("E", "00000101");
+        EXPECT_TRUE(pass());
+        EXPECT_EQ(status(row), "C");
+        ASSERT_EQ(log.size(), 3);
+        EXPECT_TRUE(log[1].startsWith("Error al enviar pedido N: 00000101: el servidor SMTP recibió el mensaje completo "
+                                      "y no dio su respuesta final ("))
+            << log[1].toStdString();
+        EXPECT_TRUE(log[1].endsWith("puede haberlo entregado; compruébelo antes de volver a poner la fila en cola"))
+            << log[1].toStdString();
+        EXPECT_EQ(reason(row), log[1].toStdString());
+        now += std::chrono::hours(2);
+        EXPECT_FALSE(pass());
+        EXPECT_EQ(mail->messages().size(), 1);
+    }
+}
+
+// A service without a wait between passes (ESPERA_MS=0) reads the clock all the time: a row
+// that falls due while the pending rows are looked for is still the same row, with its retries
+// counted, so that a row the server always puts off fails after them. With claimed rows too.
+TEST_F(ProcessQueueTest, EndsTheRetriesOfARowThatIsAlwaysPutOff) {
+    tick = std::chrono::seconds(10);
+    settings.retries = 2;
+    for (const bool claim : {false, true}) {
+        SCOPED_TRACE(claim ? "rows claimed" : "one service");
+        db.execute("DELETE FROM DOCUMENTOSEMAIL");
+        startMailServer({.mailReplies = QStringList(10, "451 4.3.0 Try again later")});
+        claimRows = claim;
+        log.clear();
+        const int row = queue("E", "00000101");
+        for (int passes = 0; passes < 100 && status(row) == "A"; ++passes) pass();
+        EXPECT_EQ(status(row), "C");
+        EXPECT_EQ(log.filter("Reintento"),
+                  (QStringList{"Reintento 1 de 2 para 00000101 en 1 min: 451 4.3.0 Try again later",
+                               "Reintento 2 de 2 para 00000101 en 2 min: 451 4.3.0 Try again later"}));
+        EXPECT_EQ(log.filter("Error al enviar pedido N: 00000101: ").size(), 1);
+    }
+}
+
+// A token endpoint that answers 503 is an outage that passes: the row waits as after a 4xx
+// reply, and goes once the endpoint gives a token again.
+TEST_F(ProcessQueueTest, WaitsOutAnOutageOfTheTokenEndpoint) {
+    startMailServer({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
+    TokenEndpoint endpoint({.scope = kOutlookScope, .answer = "server-error", .spoiled = 1});
+    settings.authentication = SmtpAuthentication::OAuth2;
+    settings.oauth2 = {endpoint.url(), TokenEndpoint::kClient, TokenEndpoint::kSecret, kOutlookScope, {}, {}};
+    settings.retries = 3;
+    const int row = queue("E", "00000101");
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(row), "A");
+    EXPECT_EQ(log, (QStringList{"NumeroD: 00000101",
+                                "Reintento 1 de 3 para 00000101 en 1 min: El servidor de tokens " + endpoint.url() +
+                                    " respondió HTTP 503 sin un error de OAuth 2.0",
+                                kSeparator}));
+    now += std::chrono::minutes(1);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(row), "B");
+    EXPECT_EQ(mail->messages().size(), 1);
+    EXPECT_EQ(endpoint.requests().size(), 2);
+}
+
+// The endpoint's words reach the log, the stored reason and the status line on one line: a line
+// break in them would forge lines the service never wrote.
+TEST_F(ProcessQueueTest, LogsATokenEndpointsErrorOnOneLine) {
+    startMailServer({.tokenKey = TokenEndpoint::kKey, .oauthOnly = true});
+    TokenEndpoint endpoint({.scope = kOutlookScope, .answer = "broken-description"});
+    settings.authentication = SmtpAuthentication::OAuth2;
+    settings.oauth2 = {endpoint.url(), TokenEndpoint::kClient, TokenEndpoint::kSecret, kOutlookScope, {}, {}};
+    const int row = queue("E", "00000101");
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(status(row), "C");
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[1].endsWith("rechazó la petición: invalid_request (Bad request. Finalizo Empezo)"))
+        << log[1].toStdString();
+    EXPECT_FALSE(log[1].contains(u'\n') || log[1].contains(u'\r')) << log[1].toStdString();
+}
+
+// The message went, but its "B" could not be set (here: the queue table is gone for a moment,
+// as a deadlock victim's or a lock time-out's update fails for a moment). The row fails with
+// that said, and is never sent again on its own.
+TEST_F(ProcessQueueTest, FailsARowWhoseMessageWentButCouldNotBeMarkedSent) {
+    bool dropped = false;
+    // The metrics read their clock as the conversation ends, just before the "B" update.
+    QueueMetrics recorded([&] {
+        if (!dropped && !mail->messages().isEmpty()) {
+            db.execute("DROP TABLE DOCUMENTOSEMAIL");
+            dropped = true;
+        }
+        return QueueMetrics::Clock::time_point{};
+    });
+    metrics = &recorded;
+    // Back in time for the "C".
+    onLog = [&](const QString& line) {
+        if (!line.contains("enviado, pero no se pudo marcar B")) return;
+        db.execute(kCreateQueue);
+        db.execute("SET IDENTITY_INSERT DOCUMENTOSEMAIL ON\n"
+                   "INSERT INTO DOCUMENTOSEMAIL (CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (1,GETDATE(),'E','00000101','A')\n"
+                   "SET IDENTITY_INSERT DOCUMENTOSEMAIL OFF");
+    };
+    const int row = queue("E", "00000101");
+    ASSERT_EQ(row, 1);
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(status(row), "C");
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[1].startsWith("Error al enviar pedido N: 00000101: enviado, pero no se pudo marcar B: "))
+        << log[1].toStdString();
+    EXPECT_EQ(reason(row), log[1].toStdString());
+    EXPECT_EQ(recorded.statusLine().left(22), "Enviados 0, fallidos 1");
+    now += std::chrono::hours(2);
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(mail->messages().size(), 1);
 }
 
 }  // namespace

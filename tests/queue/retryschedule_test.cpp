@@ -18,11 +18,11 @@ TEST(RetrySchedule, WaitsLongerEachTimeUpToAnHourThenGivesUp) {
         EXPECT_EQ(retry->attempt, attempt);
         EXPECT_EQ(retry->minutes, expected[attempt - 1]);
         now += std::chrono::minutes(retry->minutes) - 1s;
-        EXPECT_EQ(schedule.waiting(), QList<int>{7});
-        EXPECT_TRUE(schedule.due().isEmpty());
+        EXPECT_EQ(schedule.snapshot().waiting, QList<int>{7});
+        EXPECT_TRUE(schedule.snapshot().due.isEmpty());
         now += 1s;
-        EXPECT_TRUE(schedule.waiting().isEmpty());
-        EXPECT_EQ(schedule.due(), QList<int>{7});
+        EXPECT_TRUE(schedule.snapshot().waiting.isEmpty());
+        EXPECT_EQ(schedule.snapshot().due, QList<int>{7});
     }
     EXPECT_FALSE(schedule.postpone(7, 8));
     EXPECT_FALSE(schedule.contains(7));
@@ -35,11 +35,11 @@ TEST(RetrySchedule, KeepsEachRowApart) {
     now += 30s;
     ASSERT_TRUE(schedule.postpone(5, 2));
     now += 30s;
-    EXPECT_EQ(schedule.due(), QList<int>{3});
-    EXPECT_EQ(schedule.waiting(), QList<int>{5});
+    EXPECT_EQ(schedule.snapshot().due, QList<int>{3});
+    EXPECT_EQ(schedule.snapshot().waiting, QList<int>{5});
     EXPECT_EQ(schedule.postpone(3, 2)->minutes, 2);
     schedule.forget(5);
-    EXPECT_EQ(schedule.waiting(), QList<int>{3});
+    EXPECT_EQ(schedule.snapshot().waiting, QList<int>{3});
     // A row forgotten starts again from the first wait.
     EXPECT_EQ(schedule.postpone(5, 2)->attempt, 1);
 }

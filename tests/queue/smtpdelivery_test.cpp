@@ -117,25 +117,40 @@ TEST(SendMail, ReportsAnUnreadableAuthorityFile) {
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
-TEST(SendMail, LogsInWithLoginOnly) {
+// The password goes by LOGIN, or by PLAIN to a server that offers only that, and always inside
+// TLS; a server that offers neither (or no XOAUTH2 for a token) is told apart from a wrong password.
+TEST(SendMail, LogsInWithLoginOrPlainAndNamesWhatTheServerOffersInstead) {
     struct Case {
         const char* name;
         MailServerOptions options;
         SmtpLogin login;
-        bool delivered;
+        QString mechanism;  // the one used; empty: not delivered
+        QString error;      // the start of it
     };
     const Case cases[] = {
-        {"wrong password", {}, {kLogin.user, "equivocada"}, false},
-        // The password goes by LOGIN or not at all.
-        {"server without LOGIN", {{}, false, true}, kLogin, false},
-        {"no user name, server wants a login", {}, {}, false},
-        {"no user name, open server", {{}, true, false}, {}, true},
+        {"wrong password", {}, {kLogin.user, "equivocada"}, {}, "Login denied"},
+        {"LOGIN and PLAIN offered", {}, kLogin, "LOGIN", {}},
+        {"only PLAIN offered", {.mechanisms = {"PLAIN"}}, kLogin, "PLAIN", {}},
+        {"only CRAM-MD5 offered", {.mechanisms = {"CRAM-MD5"}}, kLogin, {},
+         "El servidor SMTP no ofrece AUTH LOGIN ni PLAIN, sino: CRAM-MD5"},
+        {"no XOAUTH2 for a token", {}, {kLogin.user, {}, "tok.1.9999999999.00"}, {},
+         "El servidor SMTP no ofrece AUTH XOAUTH2, sino: "},
+        {"no user name, server wants a login", {}, {}, {}, "MAIL failed: 530"},
+        {"no user name, open server", {{}, true, false}, {}, "", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MailServer server(c.options);
         const QString error = errorOf(trustingServer(server), c.login, sampleMessage());
-        EXPECT_EQ(error.isEmpty(), c.delivered) << c.name << ": " << error.toStdString();
-        EXPECT_EQ(server.messages().size(), c.delivered ? 1 : 0) << c.name;
+        const auto received = server.messages();
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            ASSERT_EQ(received.size(), 1);
+            EXPECT_EQ(received[0].mechanism, c.mechanism);
+        } else {
+            EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+            EXPECT_TRUE(received.isEmpty());
+        }
     }
 }
 
@@ -176,6 +191,7 @@ struct Failure {
     int replyCode = -1;
     QString reply;
     bool passing = false;
+    DeliveryFailure::Kind kind = DeliveryFailure::Kind::Lasting;
 };
 
 // The failure of one attempt; a test failure when the message went through.
@@ -183,7 +199,7 @@ Failure failureOf(const SmtpServer& server, const SmtpLogin& login, const MailMe
     try {
         SendMail(server, login, message);
     } catch (const SmtpFailure& failure) {
-        return {failure.message(), failure.replyCode(), failure.reply(), failure.passing()};
+        return {failure.message(), failure.replyCode(), failure.reply(), failure.passing(), failure.kind()};
     }
     ADD_FAILURE() << "delivered";
     return {};
@@ -277,3 +293,54 @@ TEST(SendMail, LogsInWithXOAuth2WhenGivenAToken) {
     EXPECT_FALSE(failure.message.contains("tok.1")) << failure.message.toStdString();
     EXPECT_TRUE(server.messages().isEmpty());
 }
+
+namespace {
+
+// Once the whole message went out, a lost or missing final reply may come after the server took
+// it: never a passing failure, and the text says to check before sending it again. A reply that
+// refuses it, or a drop before the data, is what it always was.
+TEST(SendMail, NeverTakesALostFinalReplyForAPassingFailure) {
+    using Kind = DeliveryFailure::Kind;
+    struct Case {
+        const char* name;
+        MailServerOptions options;
+        Kind kind;
+        int kept;  // messages the server holds
+    };
+    const Case cases[] = {
+        {"dropped after the final dot", {.dataReplies = {"CLOSE"}}, Kind::Unconfirmed, 1},
+        {"silent after the final dot", {.dataReplies = {"SILENT"}}, Kind::Unconfirmed, 1},
+        {"451 after the final dot", {.dataReplies = {"451 4.3.0 Try again later"}}, Kind::Passing, 0},
+        {"dropped before the data", {.mailReplies = {"CLOSE"}}, Kind::Passing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailServer server(c.options);
+        SmtpServer settings = trustingServer(server);
+        settings.timeLimitSeconds = 2;
+        MailMessage message = sampleMessage();
+        // More than one write's worth, so that the message does not leave in one piece.
+        message.attachmentName = "Pedido_00000101.pdf";
+        message.attachment = QByteArray(300 * 1024, 'x');
+        const auto started = std::chrono::steady_clock::now();
+        const Failure failure = failureOf(settings, kLogin, message);
+        // Nor does a silent server hold the row past its time limit, its farewell included.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(settings.timeLimitSeconds + 5));
+        EXPECT_EQ(failure.kind, c.kind) << failure.message.toStdString();
+        EXPECT_EQ(failure.passing, c.kind == Kind::Passing);
+        EXPECT_EQ(failure.message.startsWith("el servidor SMTP recibió el mensaje completo y no dio su respuesta final ("),
+                  c.kind == Kind::Unconfirmed)
+            << failure.message.toStdString();
+        EXPECT_EQ(server.messages().size(), c.kept);
+    }
+}
+
+// A reply line is the server's to word: whatever it holds, the failure reads as one line.
+TEST(SendMail, PutsTheServersReplyOnOneLine) {
+    MailServer server({.mailReplies = {"451 4.3.0 Busy\rFinalizo"}});
+    const Failure failure = failureOf(trustingServer(server), kLogin, sampleMessage());
+    EXPECT_EQ(failure.reply, "451 4.3.0 Busy Finalizo");
+    EXPECT_TRUE(failure.passing);
+}
+
+}  // namespace

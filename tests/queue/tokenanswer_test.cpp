@@ -21,11 +21,11 @@ TEST(TokenAnswer, LifetimesAreOnesTheClockCanCount) {
         {"3599", 3599},
         {"\"3600\"", 3600},
         {"0", 0},
-        {"31622400", 31622400},                // a year (366 days) as it is
-        {"31622401", 31622400},                // beyond a year, a year
-        {"1e300", 31622400},
-        {"\"9223372036854775807\"", 31622400},
-        {"9223372036854775807", 31622400},
+        {"86400", 86400},                      // a day as it is
+        {"86401", 86400},                      // beyond a day, a day
+        {"1e300", 86400},
+        {"\"9223372036854775807\"", 86400},
+        {"9223372036854775807", 86400},
     };
     const auto now = std::chrono::steady_clock::now();
     for (const Case& c : cases) {
@@ -37,7 +37,7 @@ TEST(TokenAnswer, LifetimesAreOnesTheClockCanCount) {
 }
 
 TEST(TokenAnswer, RefusesWhatIsNoLifetime) {
-    for (const QByteArray expiresIn : {"-1", "1.5", "\"una hora\"", "true", "\"-5\""}) {
+    for (const QByteArray expiresIn : {"\"una hora\"", "true", "[]"}) {
         try {
             ReadTokenAnswer(R"({"access_token":"t","expires_in":)" + expiresIn + "}", kUrl);
             ADD_FAILURE() << expiresIn.toStdString();

@@ -55,6 +55,26 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
     EXPECT_TRUE(settings.warnings.isEmpty());
 }
 
+// A value is cut where the INI reader stops: what is left of the last address may still read
+// as one, of someone else's domain. It is dropped, with a warning that names the key.
+TEST_F(SettingsFile, DropsTheLastAddressOfARecipientListCutByTheReader) {
+    QStringList addresses;
+    for (int i = 0; i < 80; ++i) addresses << QStringLiteral("ventas%1@tienda.com.ve").arg(i, 4, 10, QLatin1Char('0'));
+    QString kept = addresses.join(u';');
+    kept.prepend(QString(2047 - int(QStringLiteral(";ultimo@tienda.co").size()) - kept.size(), u'x'));
+    const QString value = kept + QStringLiteral(";ultimo@tienda.com.ve;otro@tienda.com.ve");
+    const ServiceSettings settings = readServiceSettings(write(kSection + "DESTINATARIOS=" + value.toLatin1() + "\r\n"));
+    EXPECT_EQ(settings.fixedRecipients, kept);
+    ASSERT_EQ(settings.warnings.size(), 1);
+    EXPECT_TRUE(settings.warnings[0].contains("DESTINATARIOS")) << settings.warnings[0].toStdString();
+    EXPECT_TRUE(settings.warnings[0].endsWith("\"ultimo@tienda.co\"")) << settings.warnings[0].toStdString();
+
+    // One character short of the limit, nothing is cut.
+    const ServiceSettings whole = readServiceSettings(write(kSection + "DESTINATARIOS=" + value.left(2046).toLatin1() + "\r\n"));
+    EXPECT_EQ(whole.fixedRecipients, value.left(2046));
+    EXPECT_TRUE(whole.warnings.isEmpty());
+}
+
 TEST_F(SettingsFile, EveryKeyIsRead) {
     const ServiceSettings settings = readServiceSettings(write(
         kSection +

@@ -78,6 +78,8 @@ MailServer::MailServer(MailServerOptions options) {
     if (!options.tokenKey.isEmpty()) arguments << QStringLiteral("--token-key") << options.tokenKey;
     if (options.oauthOnly) arguments << QStringLiteral("--oauth-only");
     if (options.trickle) arguments << QStringLiteral("--trickle");
+    for (const QString& reply : options.dataReplies) arguments << QStringLiteral("--data-reply") << reply;
+    if (!options.mechanisms.isEmpty()) arguments << QStringLiteral("--mechanisms") << options.mechanisms.join(u',');
     process_ = std::make_unique<ScriptServer>(QStringLiteral(TRESVIA_MAIL_SERVER_SCRIPT), arguments);
 }
 

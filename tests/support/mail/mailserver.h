@@ -1,6 +1,6 @@
 // A real SMTP server on 127.0.0.1 for one test: python3-aiosmtpd with implicit TLS (a
-// certificate for "localhost" signed by the test authority) or STARTTLS, AUTH LOGIN with one
-// known user or XOAUTH2 with the test token endpoint's tokens, optional refusal of chosen
+// certificate for "localhost" signed by the test authority) or STARTTLS, AUTH LOGIN and PLAIN
+// with one known user (or the mechanisms chosen) or XOAUTH2 with the test token endpoint's tokens, optional refusal of chosen
 // recipients or senders, and every accepted message recorded for the test to read back as a
 // mail client would see it.
 #pragma once
@@ -38,6 +38,13 @@ struct MailServerOptions {
     bool oauthOnly = false;
     // No SMTP at all: a greeting that never ends, a line every tenth of a second.
     bool trickle = false;
+    // The replies at the end of the first messages' data, one each. "CLOSE" keeps the message
+    // and drops the connection without a reply, "SILENT" keeps it and never replies; any other
+    // reply ("451 4.3.0 Try again later") refuses it.
+    QStringList dataReplies = {};
+    // Exactly these AUTH mechanisms ("PLAIN", "CRAM-MD5", ...) instead of LOGIN and PLAIN. The
+    // server takes no CRAM-MD5 login.
+    QStringList mechanisms = {};
 };
 
 struct ReceivedPart {

@@ -1,7 +1,8 @@
 """A local SMTP server for the mail tests and the demo: implicit TLS from the first byte (or
-STARTTLS on a plain port, or no TLS at all), AUTH LOGIN (and PLAIN) with one known user or XOAUTH2
-with tokens of the test token endpoint, recipients it can be told to refuse, replies it can be told
-to give to MAIL FROM, and a record of every message it accepts. In trickling mode it is no SMTP
+STARTTLS on a plain port, or no TLS at all), AUTH LOGIN and PLAIN with one known user (or only the
+mechanisms it is told to offer, CRAM-MD5 among them) or XOAUTH2 with tokens of the test token
+endpoint, recipients it can be told to refuse, replies it can be told to give to MAIL FROM and to
+the end of the data, and a record of every message it accepts. In trickling mode it is no SMTP
 server at all: it sends an endless greeting a few bytes at a time.
 
 Started by MailServer (mailserver.cpp) and by scripts/demo with Debian's /usr/bin/python3, which
@@ -65,13 +66,27 @@ def message_summary(raw):
     }
 
 
+async def until_closed(server):
+    while not server.transport.is_closing():
+        await asyncio.sleep(0.05)
+
+
 class Recorder:
-    def __init__(self, folder, refused, mail_replies):
+    def __init__(self, folder, refused, mail_replies, data_replies):
         self.folder = folder
         self.refused = {address.lower() for address in refused}
         # Given to the first MAIL FROM commands, one each; "CLOSE" drops the connection instead.
         self.mail_replies = list(mail_replies)
+        # Given at the end of the first messages' data, one each. "CLOSE" keeps the message and
+        # drops the connection without a reply; "SILENT" keeps it and never replies; any other
+        # reply refuses the message.
+        self.data_replies = list(data_replies)
         self.count = 0
+
+    # Offered only when asked for: refuses every login, as it has no password to check against.
+    async def auth_CRAM__MD5(self, server, args):
+        await server.challenge_auth(base64.b64encode(b"<1.1@localhost>").decode("ascii"))
+        return AuthResult(success=False, handled=False)
 
     async def handle_MAIL(self, server, session, envelope, address, mail_options):
         if self.mail_replies:
@@ -91,6 +106,17 @@ class Recorder:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        reply = self.data_replies.pop(0) if self.data_replies else "250 OK"
+        if reply not in ("CLOSE", "SILENT", "250 OK"):
+            return reply
+        self.record(session, envelope)
+        if reply == "CLOSE":
+            server.transport.close()
+        if reply != "250 OK":
+            await until_closed(server)
+        return reply
+
+    def record(self, session, envelope):
         self.count += 1
         base = os.path.join(self.folder, "message-%04d" % self.count)
         raw = envelope.original_content
@@ -103,7 +129,6 @@ class Recorder:
         record.update(message_summary(raw))
         write_atomically(base + ".eml", raw)
         write_atomically(base + ".json", json.dumps(record, indent=1).encode("utf-8"))
-        return "250 OK"
 
 
 def token_is_valid(token, key):
@@ -119,8 +144,8 @@ def token_is_valid(token, key):
 class OAuthRecorder(Recorder):
     """Recorder that also offers XOAUTH2, as Microsoft 365 and Gmail do."""
 
-    def __init__(self, folder, refused, mail_replies, user, key):
-        super().__init__(folder, refused, mail_replies)
+    def __init__(self, folder, refused, mail_replies, data_replies, user, key):
+        super().__init__(folder, refused, mail_replies, data_replies)
         self.user = user
         self.key = key
 
@@ -174,19 +199,22 @@ async def serve(arguments):
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(arguments.cert, arguments.key)
     if arguments.token_key:
-        recorder = OAuthRecorder(arguments.folder, arguments.refuse, arguments.mail_reply, arguments.user,
-                                 arguments.token_key)
+        recorder = OAuthRecorder(arguments.folder, arguments.refuse, arguments.mail_reply, arguments.data_reply,
+                                 arguments.user, arguments.token_key)
     else:
-        recorder = Recorder(arguments.folder, arguments.refuse, arguments.mail_reply)
+        recorder = Recorder(arguments.folder, arguments.refuse, arguments.mail_reply, arguments.data_reply)
     authenticator = make_authenticator(arguments.user, arguments.password)
     loop = asyncio.get_running_loop()
     implicit_tls = arguments.tls == "implicit"
 
-    excluded = []
+    excluded = ["CRAM-MD5"]
     if arguments.no_login:
         excluded.append("LOGIN")
     if arguments.token_key and arguments.oauth_only:
         excluded += ["LOGIN", "PLAIN"]
+    if arguments.mechanisms:
+        offered = arguments.mechanisms.split(",")
+        excluded = [name for name in ("LOGIN", "PLAIN", "CRAM-MD5", "XOAUTH2") if name not in offered]
 
     def protocol():
         return SMTP(
@@ -243,6 +271,10 @@ def main():
                         help="TLS from the first byte, STARTTLS on a plain port, or no TLS at all")
     parser.add_argument("--mail-reply", action="append", default=[],
                         help="the reply to the next MAIL FROM (CLOSE: drop the connection); repeatable")
+    parser.add_argument("--data-reply", action="append", default=[],
+                        help="the reply to the end of the next message's data (CLOSE: keep it and drop the "
+                             "connection; SILENT: keep it and never reply); repeatable")
+    parser.add_argument("--mechanisms", help="offer exactly these AUTH mechanisms, comma-separated")
     parser.add_argument("--token-key", help="offer XOAUTH2 for tokens signed with this key")
     parser.add_argument("--oauth-only", action="store_true", help="with --token-key: offer XOAUTH2 alone")
     parser.add_argument("--trickle", action="store_true", help="greet for ever, a line at a time")

@@ -27,6 +27,9 @@ TokenEndpoint::TokenEndpoint(TokenEndpointOptions options) {
     if (!options.refreshToken.isEmpty()) arguments << QStringLiteral("--refresh") << options.refreshToken;
     if (options.rotate) arguments << QStringLiteral("--rotate");
     if (!options.answer.isEmpty()) arguments << QStringLiteral("--answer") << options.answer;
+    if (options.spoiled > 0) arguments << QStringLiteral("--spoiled") << QString::number(options.spoiled);
+    if (!options.expiresInJson.isEmpty()) arguments << QStringLiteral("--expires-in-json") << options.expiresInJson;
+    if (options.delaySeconds > 0) arguments << QStringLiteral("--delay") << QString::number(options.delaySeconds);
     process_ = std::make_unique<ScriptServer>(QStringLiteral(TRESVIA_TOKEN_ENDPOINT_SCRIPT), arguments);
 }
 

@@ -20,8 +20,15 @@ struct TokenEndpointOptions {
     bool rotate = false;        // each refresh-token grant answers with a new refresh token
     int expiresIn = 3600;       // what the answers say
     int bornExpired = 0;        // so many first tokens are refused by the mail server
-    // Spoils every answer: "not-json", "server-error", "no-token", "bad-expiry", "bad-token".
+    // Spoils the answers: "not-json", "server-error" (503 and a web page), "no-token",
+    // "bad-expiry", "bad-token"; or refuses with an OAuth 2.0 error: "temporarily-unavailable"
+    // (400), "server-error-json" (500 server_error), "unauthorized-client", "broken-description"
+    // (invalid_request, with line breaks and log lines in its description).
     QString answer = {};
+    int spoiled = 0;  // only so many first answers are spoiled; 0: every one
+    // expires_in as this JSON text ("3599.5", "\"3600\"", "1e300"); "absent" leaves it out.
+    QString expiresInJson = {};
+    double delaySeconds = 0;  // before each answer
 };
 
 // One request as the endpoint decoded its form body.

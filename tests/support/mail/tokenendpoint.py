@@ -1,6 +1,6 @@
 """A local OAuth 2.0 token endpoint for the mail tests: HTTPS with the test certificate, the
 client-credentials and refresh-token grants for one known client, tokens that the test mail
-server (mailserver.py --token-key) accepts, and answers it can be told to spoil.
+server (mailserver.py --token-key) accepts, and answers it can be told to spoil or to delay.
 
 Started by TokenEndpoint (tokenendpoint.cpp) with Debian's /usr/bin/python3. It prints
 "PORT <number>" once it listens on 127.0.0.1 and ends when its standard input closes.
@@ -36,6 +36,7 @@ class Endpoint:
         self.lock = threading.Lock()
 
     def record(self, path, fields):
+        """Keeps the request; returns its number, 1 for the first."""
         with self.lock:
             self.requests += 1
             number = self.requests
@@ -43,6 +44,7 @@ class Endpoint:
         with open(name + ".part", "w", encoding="utf-8") as stream:
             json.dump({"path": path, "fields": fields}, stream)
         os.replace(name + ".part", name)
+        return number
 
     def new_token(self):
         with self.lock:
@@ -54,9 +56,16 @@ class Endpoint:
         signature = hmac.new(self.arguments.key.encode("utf-8"), signed.encode("ascii"), hashlib.sha256)
         return signed + "." + signature.hexdigest()
 
-    def answer(self, fields):
-        """The status and the body for one request's form fields."""
-        spoiled = self.arguments.answer
+    def answer(self, number, fields):
+        """The status and the body for request `number`'s form fields."""
+        spoiled = self.arguments.answer if number <= self.arguments.spoiled or not self.arguments.spoiled else ""
+        refusals = {"temporarily-unavailable": (400, "temporarily_unavailable", "The service is temporarily unavailable."),
+                    "server-error-json": (500, "server_error", "Internal error."),
+                    "unauthorized-client": (400, "unauthorized_client", "The client may not use this grant."),
+                    "broken-description": (400, "invalid_request", "Bad request.\r\nFinalizo\nEmpezo")}
+        if spoiled in refusals:
+            status, code, description = refusals[spoiled]
+            return status, self.error(code, description)
         if spoiled == "not-json":
             return 200, b"<html><body>Service Unavailable</body></html>"
         if spoiled == "server-error":
@@ -73,7 +82,9 @@ class Endpoint:
                 return 400, self.error("invalid_grant", "Token has been expired or revoked.")
         else:
             return 400, self.error("unsupported_grant_type", grant)
-        body = {"access_token": self.new_token(), "token_type": "Bearer", "expires_in": self.arguments.expires_in}
+        body = {"access_token": self.new_token(), "token_type": "Bearer"}
+        if self.arguments.expires_in_json != "absent":
+            body["expires_in"] = json.loads(self.arguments.expires_in_json or str(self.arguments.expires_in))
         if grant == "refresh_token" and self.arguments.rotate:
             rotated = "refresh-%d" % self.tokens
             self.refresh_tokens.add(rotated)
@@ -100,14 +111,18 @@ def make_handler(endpoint):
             fields = urllib.parse.parse_qs(body, keep_blank_values=True, strict_parsing=bool(body))
             if self.headers.get_content_type() != "application/x-www-form-urlencoded":
                 fields = {}
-            endpoint.record(self.path, fields)
-            status, answer = endpoint.answer(fields)
-            self.send_response(status)
-            self.send_header("Content-Type", "application/json" if answer.startswith(b"{") else "text/html")
-            self.send_header("Content-Length", str(len(answer)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            self.wfile.write(answer)
+            number = endpoint.record(self.path, fields)
+            time.sleep(endpoint.arguments.delay)
+            status, answer = endpoint.answer(number, fields)
+            try:
+                self.send_response(status)
+                self.send_header("Content-Type", "application/json" if answer.startswith(b"{") else "text/html")
+                self.send_header("Content-Length", str(len(answer)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(answer)
+            except (ConnectionError, ssl.SSLError):
+                pass  # a client that gave up waiting
 
         def log_message(self, format, *args):
             pass
@@ -127,9 +142,14 @@ def main():
     parser.add_argument("--refresh", default="", help="the refresh token the client holds")
     parser.add_argument("--rotate", action="store_true", help="issue a new refresh token with each grant")
     parser.add_argument("--expires-in", type=int, default=3600)
+    parser.add_argument("--expires-in-json", default="",
+                        help="expires_in as this JSON text instead (absent: left out)")
     parser.add_argument("--expired", type=int, default=0, help="so many first tokens are born expired")
-    parser.add_argument("--answer", default="", choices=["", "not-json", "server-error", "no-token",
-                                                           "bad-expiry", "bad-token"])
+    parser.add_argument("--answer", default="", choices=["", "not-json", "server-error", "no-token", "bad-expiry",
+                                                           "bad-token", "temporarily-unavailable", "server-error-json",
+                                                           "unauthorized-client", "broken-description"])
+    parser.add_argument("--spoiled", type=int, default=0, help="only so many first answers are spoiled (0: all)")
+    parser.add_argument("--delay", type=float, default=0, help="seconds to wait before each answer")
     arguments = parser.parse_args()
 
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
