@@ -95,6 +95,19 @@ def code_spans(text):
     return [re.sub(r"\s+", " ", span) for span in re.findall(r"`([^`]+)`", text)]
 
 
+def default_functions(line):
+    """The bodies of the functions a settings line takes its default from (defaultOdbcDriver()),
+    where the default depends on the platform and so lives in src/platform."""
+    bodies = []
+    for name in re.findall(r"\b(default\w*)\(\)", line):
+        for header in (ROOT / "src").rglob("*.h"):
+            source = header.read_text(encoding="utf-8")
+            found = re.search(r"QString %s\(\) \{(.*?)\n\}" % name, source, re.S)
+            if found:
+                bodies.append(found.group(1))
+    return " ".join(bodies)
+
+
 def check_keys(guide, problems):
     code = SETTINGS_SOURCE.read_text(encoding="utf-8")
     read = re.findall(r'\((?:kSection|ini), QStringLiteral\("([A-Z0-9_]+)"\)', code)
@@ -109,7 +122,7 @@ def check_keys(guide, problems):
             problems.append("CONTROL.INI key %s is in the guide but the service does not read it" % key)
             continue
         line = next(line for line in code.splitlines() if '"%s"' % key in line)
-        if default != "empty" and default.strip("`") not in line:
+        if default != "empty" and default.strip("`") not in line + default_functions(line):
             problems.append("CONTROL.INI key %s: default %s is not the one in the code: %s"
                             % (key, default, line.strip()))
 
