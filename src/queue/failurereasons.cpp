@@ -2,6 +2,7 @@
 
 #include "data/databaseerror.h"
 #include "data/query.h"
+#include "data/querystatement.h"
 #include "data/sqlliterals.h"
 
 #include <QStringList>
@@ -13,12 +14,6 @@ namespace {
 constexpr int kInvalidObjectName = 208;
 
 QString identifierLiteral(int identifier) { return SqlLiteral(TypedValue::integer(identifier)); }
-
-void run(Query& query, const QString& statement) {
-    query.close();
-    query.setSql(statement);
-    query.execSql();
-}
 
 }  // namespace
 
@@ -72,9 +67,9 @@ QString FailureReasons::latestStatement() {
         .arg(tableName());
 }
 
-void FailureReasons::record(int identifier, const QString& text) { run(query_, recordStatement(identifier, text)); }
+void FailureReasons::record(int identifier, const QString& text) { RunStatement(query_, recordStatement(identifier, text)); }
 
-void FailureReasons::remove(int identifier) { run(query_, removeStatement(identifier)); }
+void FailureReasons::remove(int identifier) { RunStatement(query_, removeStatement(identifier)); }
 
 // A long list is read a slice at a time: a statement with thousands of numbers in one IN list
 // costs the server more to compile than to run.

@@ -1,6 +1,7 @@
 #include "queue/processqueue.h"
 
 #include "data/query.h"
+#include "data/querystatement.h"
 #include "data/sqlliterals.h"
 #include "data/transaction.h"
 #include "platform/error.h"
@@ -100,22 +101,10 @@ QString releaseRow(int identifier) {
     return QStringLiteral("EXEC sp_releaseapplock @Resource = %1, @LockOwner = 'Session'").arg(rowLock(identifier));
 }
 
-void openStatement(Query& query, const QString& sql) {
-    query.close();
-    query.setSql(sql);
-    query.open();
-}
-
-void runStatement(Query& query, const QString& sql) {
-    query.close();
-    query.setSql(sql);
-    query.execSql();
-}
-
 // Runs the statements as one change: the row's status and its reason never disagree.
 void runTogether(Query& query, const QStringList& statements) {
     Transaction transaction(query.connection());
-    for (const QString& statement : statements) runStatement(query, statement);
+    for (const QString& statement : statements) RunStatement(query, statement);
     transaction.commit();
 }
 
@@ -156,7 +145,7 @@ QString priceListSalesperson(const QString& number) {
 }
 
 QString salespersonAddress(Query& query, const QString& code) {
-    openStatement(query, salespersonQuery(code));
+    OpenStatement(query, salespersonQuery(code));
     return textField(query, QStringLiteral("EMAILV"));
 }
 
@@ -171,9 +160,9 @@ public:
         // An order that does not exist is deleted whatever its number, as every other row of
         // that number; only a row that is going to be sent needs a file name.
         if (type_ == kOrder) {
-            openStatement(query_, orderQuery(number_));
+            OpenStatement(query_, orderQuery(number_));
             if (query_.isEmpty()) {
-                runStatement(query_, deleteOrderRows(number_));
+                RunStatement(query_, deleteOrderRows(number_));
                 return std::nullopt;
             }
         }
@@ -300,7 +289,7 @@ void forgetRowsPassedOver(QueueContext& context, const QList<int>& due, std::opt
     for (const int identifier : due) {
         if (taken && identifier >= *taken) continue;
         context.retries->forget(identifier);
-        if (context.claimRows) runStatement(context.query, releaseRow(identifier));
+        if (context.claimRows) RunStatement(context.query, releaseRow(identifier));
     }
 }
 
@@ -316,9 +305,9 @@ bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
         forgetRowsPassedOver(context, retries.due, std::nullopt);
         return false;
     };
-    openStatement(query, pendingRow);
+    OpenStatement(query, pendingRow);
     if (query.isEmpty()) return nothingFound();
-    openStatement(query, pendingRow);
+    OpenStatement(query, pendingRow);
     // The producer may have taken the row away in between.
     if (query.isEmpty()) return nothingFound();
     const int identifier = query.field(QStringLiteral("CORRELATIVO")).asInteger();
@@ -329,18 +318,18 @@ bool takeAndDispatch(QueueContext& context, bool& sawNoPendingRow) {
 
     // A row this service put off is still claimed by it since its last attempt.
     if (!context.retries || !context.retries->contains(identifier)) {
-        openStatement(query, claimRow(identifier));
+        OpenStatement(query, claimRow(identifier));
         // Another service was quicker: the next pass looks for the next row at once.
         if (query.field(QStringLiteral("RESULTADO")).asInteger() < 0) return true;
         if (query.field(QStringLiteral("PENDIENTE")).asInteger() == 0) {
-            runStatement(query, releaseRow(identifier));
+            RunStatement(query, releaseRow(identifier));
             return true;
         }
     }
     // An error that leaves the dispatch (the database gone) ends the run, and with it the
     // connection that holds the lock.
     const Outcome outcome = dispatchRow(context, identifier, type, number);
-    if (outcome != Outcome::Waiting) runStatement(query, releaseRow(identifier));
+    if (outcome != Outcome::Waiting) RunStatement(query, releaseRow(identifier));
     return outcome != Outcome::Unchanged;
 }
 
@@ -352,7 +341,7 @@ MailContent ReadMailContent(Query& query, const QString& pdfFolder, const QStrin
     // outside the PDF folder fails whole.
     content.attachmentPath = QueuedDocumentPath(pdfFolder, type, number);
     if (type == kOrder) {
-        openStatement(query, orderRecipientsQuery(type, number));
+        OpenStatement(query, orderRecipientsQuery(type, number));
         content.customerAddress = textField(query, QStringLiteral("EMAIL1"));
         content.salespersonAddress = textField(query, QStringLiteral("EMAILV"));
         content.subject = QStringLiteral("Pedido Realizado Via App Mobil");
@@ -368,7 +357,7 @@ MailContent ReadMailContent(Query& query, const QString& pdfFolder, const QStrin
     } else {
         // No document: the fixed recipients get a message with empty subject and body. The
         // pass has always read the pending row again here in place of a recipient query.
-        openStatement(query, kPendingRow);
+        OpenStatement(query, kPendingRow);
     }
     return content;
 }
@@ -395,7 +384,7 @@ bool ProcessQueue(QueueContext& context) {
     if (sawNoPendingRow) {
         metrics.setPending(0);
     } else if (metrics.pendingCountDue()) {
-        openStatement(context.query, kPendingCount);
+        OpenStatement(context.query, kPendingCount);
         metrics.setPending(context.query.field(QStringLiteral("PENDIENTES")).asInteger());
     }
     metrics.pass(std::chrono::duration<double>(metrics.now() - started).count());

@@ -1,5 +1,6 @@
 #include "service/queueadmin.h"
 
+#include "data/querystatement.h"
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
 #include "platform/error.h"
@@ -89,12 +90,6 @@ QString changedRows(const RequeueRequest& request) {
 
 QString orderedRows(const QString& select) { return select + QStringLiteral(" ORDER BY CORRELATIVO"); }
 
-void open(Query& query, const QString& statement) {
-    query.close();
-    query.setSql(statement);
-    query.open();
-}
-
 }  // namespace
 
 QueueRow readQueueRow(const Query& query) {
@@ -154,7 +149,7 @@ QString requeuePreviewStatement(const RequeueRequest& request) {
 QueueAdmin::QueueAdmin(Connection& connection) : query_(connection) {}
 
 bool QueueAdmin::tableExists() {
-    open(query_, queueTableExistsStatement());
+    OpenStatement(query_, queueTableExistsStatement());
     const bool exists = query_.field(QStringLiteral("CANTIDAD")).asInteger() != 0;
     query_.close();
     return exists;
@@ -163,12 +158,12 @@ bool QueueAdmin::tableExists() {
 QueueStatus QueueAdmin::status() {
     const QStringList statements = queueStatusStatements();
     QueueStatus status;
-    open(query_, statements[0]);
+    OpenStatement(query_, statements[0]);
     for (query_.first(); !query_.eof(); query_.next())
         status.counts.append({query_.field(QStringLiteral("ESTATUS")).asString(),
                               query_.field(QStringLiteral("TIPODOC")).asString(),
                               query_.field(QStringLiteral("FILAS")).asInteger()});
-    open(query_, statements[1]);
+    OpenStatement(query_, statements[1]);
     if (!query_.eof()) {
         status.oldestPending = readQueueRow(query_);
         const QDateTime now = wallClock(query_.field(QStringLiteral("AHORA")));
@@ -224,7 +219,7 @@ RequeueOutcome QueueAdmin::requeue(const RequeueRequest& request, bool dryRun) {
 }
 
 QList<QueueRow> QueueAdmin::rows(const QString& statement) {
-    open(query_, statement);
+    OpenStatement(query_, statement);
     QList<QueueRow> rows;
     for (query_.first(); !query_.eof(); query_.next()) rows << readQueueRow(query_);
     query_.close();

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "data/querystatement.h"
 #include "data/sqlliterals.h"
 #include "data/transaction.h"
 #include "platform/error.h"
@@ -19,18 +20,6 @@ const QString kRowColumns = QStringLiteral("CORRELATIVO,FECHA,TIPODOC,NUMEROD,ES
 const QString kDateFormat = QStringLiteral("SET DATEFORMAT YMD\n");
 
 QString number(int value) { return SqlLiteral(TypedValue::integer(value)); }
-
-void open(Query& query, const QString& statement) {
-    query.close();
-    query.setSql(statement);
-    query.open();
-}
-
-qint64 execute(Query& query, const QString& statement) {
-    query.close();
-    query.setSql(statement);
-    return query.execSql();
-}
 
 // The file the service writes for the row; none for a type without one or a number that could
 // not name a file.
@@ -50,7 +39,7 @@ QueuePurge::QueuePurge(Connection& connection, QString pdfFolder, int days, int 
 QDateTime QueuePurge::cut() {
     if (cut_.isValid()) return cut_;
     Query query(connection_);
-    open(query, QStringLiteral("SELECT DATEADD(day,%1,GETDATE()) AS CORTE").arg(number(-days_)));
+    OpenStatement(query, QStringLiteral("SELECT DATEADD(day,%1,GETDATE()) AS CORTE").arg(number(-days_)));
     const ErpDateTime at = query.field(QStringLiteral("CORTE")).asDateTime();
     cut_ = QDateTime(at.date(), at.time(), Qt::UTC);
     return cut_;
@@ -77,7 +66,7 @@ QStringList QueuePurge::batchStatements(int after) const {
 }
 
 QList<QueueRow> QueuePurge::readRows(Query& query, const QString& statement) {
-    open(query, statement);
+    OpenStatement(query, statement);
     QList<QueueRow> rows;
     for (query.first(); !query.eof(); query.next()) rows << readQueueRow(query);
     query.close();
@@ -102,7 +91,7 @@ QStringList QueuePurge::filesOnlyTheseRowsName(Query& query, const QList<QueueRo
                                 .arg(number(after), number(rows.last().identifier), cutLiteral());
     constexpr qsizetype kSlice = 1000;
     for (qsizetype from = 0; from < numbers.size() && !files.isEmpty(); from += kSlice) {
-        open(query, kDateFormat + QStringLiteral("SELECT DISTINCT TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WITH (NOLOCK) WHERE "
+        OpenStatement(query, kDateFormat + QStringLiteral("SELECT DISTINCT TIPODOC,NUMEROD FROM DOCUMENTOSEMAIL WITH (NOLOCK) WHERE "
                                                  "NUMEROD IN (%1) AND %2")
                                       .arg(numbers.mid(from, kSlice).join(u','), staying));
         for (query.first(); !query.eof(); query.next())
@@ -134,8 +123,8 @@ PurgeBatch QueuePurge::nextBatch(int after, bool dryRun) {
         files = filesOnlyTheseRowsName(query, batch.rows, after);
         // The rows read under lock, and no other: nothing can have joined or left them since.
         const QString last = number(batch.rows.last().identifier);
-        execute(query, QString(statements[1]).replace(QStringLiteral("@ULTIMO"), last));
-        const qint64 deleted = execute(query, QString(statements[2]).replace(QStringLiteral("@ULTIMO"), last));
+        RunStatement(query, QString(statements[1]).replace(QStringLiteral("@ULTIMO"), last));
+        const qint64 deleted = RunStatement(query, QString(statements[2]).replace(QStringLiteral("@ULTIMO"), last));
         if (deleted != batch.rows.size())
             throw Error(QStringLiteral("Un lote de %1 filas habría borrado %2: se deshizo")
                             .arg(batch.rows.size())

@@ -2,6 +2,7 @@
 
 #include "data/databaseerror.h"
 #include "data/query.h"
+#include "data/querystatement.h"
 #include "queue/failurereasons.h"
 #include "service/queueadmin.h"
 
@@ -51,9 +52,7 @@ void QueueTables::createMissing() {
 }
 
 bool QueueTables::hasStatusIndex() {
-    query_.close();
-    query_.setSql(queueIndexCountStatement());
-    query_.open();
+    OpenStatement(query_, queueIndexCountStatement());
     return query_.field(QStringLiteral("INDICES")).asInteger() > 0;
 }
 
@@ -64,17 +63,13 @@ bool QueueTables::createStatusIndex() {
 }
 
 bool QueueTables::exists(const QString& table) {
-    query_.close();
-    query_.setSql(tableExistsStatement(table));
-    query_.open();
+    OpenStatement(query_, tableExistsStatement(table));
     return query_.field(QStringLiteral("CANTIDAD")).asInteger() != 0;
 }
 
 void QueueTables::create(const QString& statement, const std::function<bool()>& made) {
     try {
-        query_.close();
-        query_.setSql(statement);
-        query_.execSql();
+        RunStatement(query_, statement);
     } catch (const DatabaseError& error) {
         const bool refusedAsExisting = error.nativeError() == kObjectExists || error.nativeError() == kIndexExists;
         if (!refusedAsExisting || !made()) throw;
