@@ -30,7 +30,7 @@ QStringList retryReport(const QueueRow& retried, const RequeueRequest& request, 
         return {QStringLiteral("La fila %1 ya no está en la cola: nada cambió.").arg(retried.identifier)};
     const QueueRow& row = outcome.rows.first();
     const QString title = capitalized(rowTitle(row));
-    if (requeues(request, row)) {
+    if (requeues(request, outcome, row)) {
         complete = true;
         return {QStringLiteral("%1: de %2 a %3.").arg(title, queueStatusName(row.status), queueStatusName(QStringLiteral("A"))),
                 QStringLiteral("El servicio la envía de nuevo cuando le llegue su turno.")};
