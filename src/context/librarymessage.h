@@ -24,6 +24,9 @@ inline constexpr int IconQuestion = 0x20;
 inline constexpr int IconWarning = 0x30;
 inline constexpr int IconInformation = 0x40;
 inline constexpr int IconMask = 0xF0;
+// The second button is the one Enter presses (No of Yes and No), for a question whose Yes is
+// hard to undo.
+inline constexpr int DefaultButton2 = 0x100;
 }  // namespace MessageBoxFlags
 
 // The button pressed.
