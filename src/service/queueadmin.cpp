@@ -3,6 +3,7 @@
 #include "data/querystatement.h"
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
+#include "data/transaction.h"
 #include "platform/error.h"
 #include "queue/failurereasons.h"
 #include "service/queuetables.h"
@@ -103,6 +104,18 @@ QString changedRows(const RequeueRequest& request) {
 
 QString orderedRows(const QString& select) { return select + QStringLiteral(" ORDER BY CORRELATIVO"); }
 
+// Sent in one batch, the statements of a transaction would go on past an error that ends only
+// its own statement (a lock time-out, a truncation) and reach COMMIT: under XACT_ABORT the first
+// error ends the batch and rolls the transaction back. The desk's other work shares the
+// connection and expects an error to end only its statement, so the setting goes off again at
+// the end, and after a failure (`kEndOfFailedBatch`).
+const QString kAbortOnError = QStringLiteral("SET XACT_ABORT ON");
+const QString kStatementErrorsOnly = QStringLiteral("SET XACT_ABORT OFF");
+
+// A batch cut short may leave its transaction open, and its lock and its copy of the rows with
+// it, for as long as the connection lives; and its XACT_ABORT on.
+const QString kEndOfFailedBatch = Transaction::rollbackStatement() + u'\n' + kStatementErrorsOnly;
+
 // Reads the rows named, and their reasons, into the batch's copy and hands the copy back as
 // they were; with `change`, under update locks held to the end, and with the change between.
 // A transaction either way, so that a batch cut short takes its copy with it.
@@ -110,7 +123,7 @@ QString requeueBatch(const RequeueRequest& request, bool change) {
     const QString lock = change ? QStringLiteral(" WITH (UPDLOCK,HOLDLOCK)") : QString();
     const QString& reasons = FailureReasons::tableName();
     QStringList statements{
-        QStringLiteral("BEGIN TRANSACTION"),
+        kAbortOnError, Transaction::beginStatement(),
         QStringLiteral("SELECT %1,0 AS %2,CAST(NULL AS varchar(%3)) AS %4 INTO %5 FROM %6%7 WHERE %8")
             .arg(kRowColumns, kUnconfirmedColumn)
             .arg(FailureReasons::MaximumLength)
@@ -124,7 +137,7 @@ QString requeueBatch(const RequeueRequest& request, bool change) {
         statements << FailureReasons::removeStatement(changedRows(request))
                    << SqlUpdate(kTable, QStringLiteral("ESTATUS='A'"), changedRows(request));
     statements << orderedRows(QStringLiteral("SELECT %1,%2,%3 FROM %4").arg(kRowColumns, kUnconfirmedColumn, kReasonColumn, kReadRows))
-               << QStringLiteral("DROP TABLE ") + kReadRows << QStringLiteral("COMMIT TRANSACTION");
+               << QStringLiteral("DROP TABLE ") + kReadRows << Transaction::commitStatement() << kStatementErrorsOnly;
     return withDateFormat(request.period, statements.join(u'\n'));
 }
 
@@ -226,13 +239,9 @@ RequeueOutcome QueueAdmin::requeue(const RequeueRequest& request, bool dryRun) {
     try {
         OpenStatement(query_, dryRun ? requeuePreviewStatement(request) : requeueStatement(request));
     } catch (const Error&) {
-        // A batch cut short may leave its transaction open, and its lock and its copy of the
-        // rows with it, for as long as this connection lives. The error that matters is the
-        // first one.
+        // The error that matters is the first one.
         try {
-            query_.close();
-            query_.setSql(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
-            query_.execSql();
+            RunStatement(query_, kEndOfFailedBatch);
         } catch (const Error&) {
         }
         throw;

@@ -4,6 +4,8 @@
 #include "service/queuecommand.h"
 
 #include "data/connection.h"
+#include "data/querystatement.h"
+#include "platform/error.h"
 #include "queue/failurereasons.h"
 #include "queue/uncertaindelivery.h"
 #include "service/queuetables.h"
@@ -101,6 +103,19 @@ protected:
     Run run(const QueueCommand& command) { return run(command, settingsFile(db.server())); }
 
     QueueAdmin& admin() { return admin_; }
+
+    // Whether an error that ends only its statement on a fresh connection ends the whole batch on
+    // this one: what a batch that turned XACT_ABORT on and left it so does to the work after it.
+    bool statementErrorsEndTheBatch() {
+        Query probe(connection);
+        EXPECT_THROW(RunStatement(probe, "CREATE TABLE #SONDA (K int NOT NULL PRIMARY KEY) INSERT INTO #SONDA VALUES (1) "
+                                         "INSERT INTO #SONDA VALUES (1) INSERT INTO #SONDA VALUES (2)"),
+                     Error);
+        OpenStatement(probe, "SELECT COUNT(*) AS FILAS FROM #SONDA");
+        const bool ended = probe.field(QStringLiteral("FILAS")).asInteger() == 1;
+        RunStatement(probe, "DROP TABLE #SONDA");
+        return ended;
+    }
 
     TestDatabase db;
     Connection connection;
@@ -214,6 +229,7 @@ TEST_F(QueueAdminTest, RequeueByNumberTakesBackFailedRowsAndSentOnesOnlyWhenAske
     EXPECT_EQ(printed.exitCode, 1);
     EXPECT_EQ(printed.out,
               "-- Sentencia ejecutada:\n"
+              "SET XACT_ABORT ON\n"
               "BEGIN TRANSACTION\n"
               "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS,0 AS INCIERTA,CAST(NULL AS varchar(2000)) AS MOTIVO INTO "
               "#REENCOLAR FROM DOCUMENTOSEMAIL WITH (UPDLOCK,HOLDLOCK) WHERE CORRELATIVO IN (1,6,8,10,99)\n"
@@ -229,6 +245,7 @@ TEST_F(QueueAdminTest, RequeueByNumberTakesBackFailedRowsAndSentOnesOnlyWhenAske
               "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS,INCIERTA,MOTIVO FROM #REENCOLAR ORDER BY CORRELATIVO\n"
               "DROP TABLE #REENCOLAR\n"
               "COMMIT TRANSACTION\n"
+              "SET XACT_ABORT OFF\n"
               "Fila 1 (E 00000100, 2026-11-30 23:59:59): de C a A\n"
               "Fila 6 (E 00000106, 2026-12-02 09:00:00): no vuelve a la cola: ya fue enviada (B); --include-sent la "
               "envía de nuevo\n"
@@ -267,7 +284,7 @@ TEST_F(QueueAdminTest, ADryRunChangesNothingAndShowsWhatWouldChange) {
     const Run period = run(command);
     EXPECT_EQ(period.exitCode, 0) << qPrintable(period.err);
     EXPECT_TRUE(period.out.startsWith("-- Sentencia que se ejecutaría (--dry-run, no cambia nada):\n"
-                                      "SET DATEFORMAT YMD\nBEGIN TRANSACTION\n"))
+                                      "SET DATEFORMAT YMD\nSET XACT_ABORT ON\nBEGIN TRANSACTION\n"))
         << qPrintable(period.out);
     EXPECT_TRUE(period.out.endsWith("Fila 4 (AV 01, 2026-12-03 23:59:59): pasaría de C a A\n"
                                     "3 filas volverían a la cola (A); --dry-run: nada ha cambiado\n"))
@@ -403,6 +420,47 @@ TEST_F(QueueAdminTest, RequeueHoldsBackRowsWhoseMessageMayHaveGoneOutUntilTheyAr
     EXPECT_TRUE(old.out.endsWith("\nFila 1 (E 00000100, 2026-11-30 23:59:59): de C a A\n1 fila vuelve a la cola (A)\n"))
         << qPrintable(old.out);
     EXPECT_EQ(statuses(), "AAAACACAA-");
+}
+
+// A statement of the batch that fails (here the copy of a reason wider than the service writes,
+// from a reasons table made by hand) stops the whole requeue: a row whose message may have gone
+// out is not sent again for want of its mark, no other row goes back, no reason is lost, and the
+// connection is left as it was for the work after it.
+TEST_F(QueueAdminTest, ARequeueThatFailsHalfWayChangesNothing) {
+    db.execute("DROP TABLE DOCUMENTOSEMAIL_ERRORES");
+    db.execute("CREATE TABLE DOCUMENTOSEMAIL_ERRORES([CORRELATIVO] [int] NOT NULL, [FECHA] [datetime] NOT NULL, "
+               "[TEXTO] [varchar](4000) NOT NULL, CONSTRAINT [PK_DOCUMENTOSEMAIL_ERRORES] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+    const QString wide =
+        "Error al enviar pedido N: 00000101: " + UnconfirmedDeliveryText(QString(FailureReasons::MaximumLength, u'x'));
+    db.execute("INSERT INTO DOCUMENTOSEMAIL_ERRORES (CORRELATIVO,FECHA,TEXTO) VALUES (2,GETDATE(),'" + wide.toStdString() + "')");
+    ASSERT_FALSE(statementErrorsEndTheBatch());
+
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "requeue");
+        try {
+            admin().requeue({{1, 2}, {}, false, false}, dryRun);
+            ADD_FAILURE() << "the requeue reported no error";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains("truncated")) << qPrintable(error.message());
+        }
+        EXPECT_EQ(statuses(), "CCCCCBCAA-");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL_ERRORES WHERE CORRELATIVO=2"), "1");
+        EXPECT_FALSE(statementErrorsEndTheBatch());
+    }
+
+    // The operator reads the server's error, and the exit status says that nothing was done.
+    QueueCommand command = commandOf(QueueCommand::Kind::Requeue);
+    command.requeue = {{1, 2}, {}, false, false};
+    const Run printed = run(command);
+    EXPECT_EQ(printed.exitCode, 1);
+    EXPECT_TRUE(printed.err.contains("truncated")) << qPrintable(printed.err);
+    EXPECT_EQ(statuses(), "CCCCCBCAA-");
+
+    // A requeue that succeeds leaves the connection as it found it too.
+    db.execute("DELETE FROM DOCUMENTOSEMAIL_ERRORES");
+    EXPECT_EQ(identifiers(admin().requeue({{1, 2}, {}, false, false}, false).rows), QList<int>({1, 2}));
+    EXPECT_EQ(statuses(), "AACCCBCAA-");
+    EXPECT_FALSE(statementErrorsEndTheBatch());
 }
 
 // A queue from before the index gets it from the operator, once; status says which it is.
