@@ -284,6 +284,14 @@ private:
 
     // Writes the detail row being edited; the page's buttons follow once it is written.
     void writeDetailRow();
+    // A new record's detail row being edited becomes one of its held rows; false when it could not.
+    bool holdDetailRow();
+    // The active page's rows read again: a new record's with its held rows.
+    void refreshDetailRows();
+    // RefreshDetail, and the rows the active page then shows.
+    const Query* readDetailRows();
+    // The held row the active page highlights; -1 for none.
+    int heldRowShown();
     void detailRowWritten();
     void buildControls();
     void buildListPane();
@@ -328,6 +336,7 @@ private:
     bool closing_ = false;
     QString saveWhere_;              // of the record's statement being built
     bool detailRowPending_ = false;  // a save writes the detail row being edited
+    int heldRow_ = -1;               // the held row being modified
 };
 
 template <typename Work>

@@ -36,6 +36,7 @@ void MasterRecordEditor::startNew()
     editing = true;
     currentCode.clear();
     loadedRow_.clear();
+    heldRows.clear();
 }
 
 void MasterRecordEditor::startEditing(const Query& row)
@@ -54,6 +55,7 @@ void MasterRecordEditor::stopEditing()
     inserting = false;
     editing = false;
     loadedRow_.clear();
+    heldRows.clear();
 }
 
 QString MasterRecordEditor::keyCondition() const
@@ -111,6 +113,15 @@ bool MasterRecordEditor::codeTaken()
     return !query.isEmpty();
 }
 
+bool MasterRecordEditor::recordStillThere()
+{
+    Query query(connection_);
+    query.setSql(QStringLiteral("SELECT TOP 1 ") + keyField + QStringLiteral(" FROM ") + tableName
+                 + QStringLiteral(" WITH (UPDLOCK, ROWLOCK) WHERE ") + keyCondition());
+    query.open();
+    return !query.isEmpty();
+}
+
 QString MasterRecordEditor::currentRowStatement(const QStringList& columns) const
 {
     QStringList selected{u'[' + keyField + u']'};
@@ -139,9 +150,10 @@ MasterRecordEditor::Outcome MasterRecordEditor::compareWithLoadedRow(const QStri
 
 MasterRecordEditor::Result MasterRecordEditor::save()
 {
-    return inTransaction([this] {
+    const Result result = inTransaction([this] {
         if (inserting && codeTaken())
             return Outcome::CodeTaken;
+        writeHeldRows();
         // The row still being edited first: what it brings to the record (an import costing's
         // cost, a composite's new part) belongs in the record's own statement.
         steps_.savePendingDetailRow();
@@ -157,6 +169,17 @@ MasterRecordEditor::Result MasterRecordEditor::save()
         steps_.afterSave();
         return Outcome::Done;
     });
+    // Written: the rows are the stored record's now.
+    if (result.done())
+        heldRows.clear();
+    return result;
+}
+
+void MasterRecordEditor::writeHeldRows()
+{
+    for (const HeldDetailRows::Row& row : heldRows.rows())
+        for (const QString& statement : HeldDetailRows::statementsFor(row, currentCode))
+            ExecuteCommand(statement);
 }
 
 void MasterRecordEditor::deleteRecordRows()
@@ -181,6 +204,9 @@ MasterRecordEditor::Result MasterRecordEditor::remove()
 MasterRecordEditor::Result MasterRecordEditor::changeDetailRows(const std::function<QString()>& work)
 {
     return inTransaction([&] {
+        // Rows of a record somebody deleted meanwhile would belong to nothing.
+        if (!inserting && !recordStillThere())
+            return Outcome::DeletedMeanwhile;
         refusal_ = work();
         return refusal_.isEmpty() ? Outcome::Done : Outcome::Refused;
     });
@@ -188,13 +214,67 @@ MasterRecordEditor::Result MasterRecordEditor::changeDetailRows(const std::funct
 
 MasterRecordEditor::Result MasterRecordEditor::abandon()
 {
-    if (!inserting || currentCode.isEmpty())
-        return {};
-    return inTransaction([this] {
-        if (!codeTaken())
-            deleteRecordRows();
-        return Outcome::Done;
-    });
+    heldRows.clear();
+    return {};
+}
+
+QStringList MasterRecordEditor::pageRows(const QString& statement)
+{
+    QStringList rows;
+    if (statement.isEmpty())
+        return rows;
+    Query query(connection_);
+    query.setSql(statement);
+    query.open();
+    for (query.first(); !query.eof(); query.next())
+        rows << HeldDetailRows::shownText(query);
+    return rows;
+}
+
+MasterRecordEditor::Result MasterRecordEditor::showHeldRows(int page, const std::function<const Query*()>& show,
+                                                            const std::function<void()>& write, int replacing)
+{
+    std::vector<HeldDetailRows::Row> rows = heldRows.rows();
+    try {
+        if (write) {
+            // The row as the page's boxes hold it, written after the held rows before it: showing
+            // the page reads the boxes again.
+            HeldDetailRows::Row written{page, currentCode, {}, {}};
+            const bool inPlace = replacing >= 0 && replacing < static_cast<int>(rows.size());
+            const int at = inPlace ? replacing : static_cast<int>(rows.size());
+            const Transaction transaction(connection_);
+            for (int i = 0; i < at; ++i)
+                for (const QString& text : HeldDetailRows::statementsFor(rows[i], currentCode))
+                    ExecuteCommand(text);
+            const CommandRecording recording;
+            write();
+            written.statements = recording.statements();
+            if (inPlace)
+                rows[at] = written;
+            else
+                rows.push_back(written);
+        }
+        const Transaction transaction(connection_);
+        // The page as stored, then row by row what each held row adds to it.
+        const Query* shown = show();
+        const QString statement = shown != nullptr && shown->isOpen() ? shown->sql() : QString();
+        QStringList before = pageRows(statement);
+        for (HeldDetailRows::Row& row : rows) {
+            for (const QString& text : HeldDetailRows::statementsFor(row, currentCode))
+                ExecuteCommand(text);
+            if (row.page != page)
+                continue;
+            const QStringList after = pageRows(statement);
+            row.shownAs = HeldDetailRows::added(before, after);
+            before = after;
+        }
+        show();
+        // Never committed: the rows are written with the record.
+    } catch (const Error& error) {
+        return {Outcome::Failed, error.message()};
+    }
+    heldRows.replaceAll(std::move(rows));
+    return {};
 }
 
 }  // namespace tresvia
