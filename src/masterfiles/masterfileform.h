@@ -258,6 +258,8 @@ protected:
     virtual void SetDetailEditing(bool on);
     // Leaving a control of the concrete form's.
     virtual void ControlExit(QWidget*) { UpdateOkButton(); }
+    // The rows beside the record as shown, which a save writes only when changed.
+    SideTableCheck& sideTables() { return record_.sideTables; }
     // What a concrete form's CheckDetailEmpty found for its own grid: whether it has no rows.
     void RememberDetailEmpty(bool empty) { detailGroupEmpty_ = empty; }
 

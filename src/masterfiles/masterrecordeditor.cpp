@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "data/queryroutines.h"
 #include "data/sqlbuilders.h"
+#include "data/sqlliterals.h"
 #include "data/transaction.h"
 #include "masterfiles/additionalfields.h"
 #include "platform/error.h"
@@ -11,7 +12,7 @@
 namespace tresvia {
 
 MasterRecordEditor::MasterRecordEditor(Connection& connection, MasterRecordSteps& steps)
-    : connection_(connection), steps_(steps)
+    : sideTables(connection), connection_(connection), steps_(steps)
 {
 }
 
@@ -37,6 +38,29 @@ void MasterRecordEditor::startNew()
     currentCode.clear();
     loadedRow_.clear();
     heldRows.clear();
+    sideTables.forget();
+}
+
+QString MasterRecordEditor::writtenText(const GroupRowValues& group)
+{
+    QStringList literals;
+    for (const TypedValue& value : group.values)
+        literals << SqlLiteral(value);
+    return literals.join(QChar(0x1f));
+}
+
+void MasterRecordEditor::rememberGroupRows()
+{
+    sideTables.forget();
+    if (currentCode.isEmpty())
+        return;
+    for (const GroupRowValues& group : steps_.groupRows()) {
+        QStringList columns;
+        for (const QString& column : group.columns)
+            columns << u'[' + column + u']';
+        if (!columns.isEmpty())
+            sideTables.remember(group.table, columns.join(QStringLiteral(", ")), keyCondition(), writtenText(group));
+    }
 }
 
 void MasterRecordEditor::startEditing(const Query& row)
@@ -98,6 +122,8 @@ MasterRecordEditor::Result MasterRecordEditor::inTransaction(Work&& work)
         case Outcome::Failed: break;
         }
         return {Outcome::Failed, QString()};
+    } catch (const ChangedByAnotherUser& error) {
+        return {Outcome::ChangedMeanwhile, error.message()};
     } catch (const Error& error) {
         return {Outcome::Failed, error.message()};
     }
@@ -164,8 +190,10 @@ MasterRecordEditor::Result MasterRecordEditor::save()
                 return changed;
         }
         ExecuteCommand(statement);
+        // A group this user did not change is not written: another user's change to it stays.
         for (const GroupRowValues& group : steps_.groupRows())
-            SaveSingleRecordGroup(group.table, keyField, currentCode, group.columns, group.values);
+            if (inserting || sideTables.mustWrite(group.table, writtenText(group)))
+                SaveSingleRecordGroup(group.table, keyField, currentCode, group.columns, group.values);
         steps_.afterSave();
         return Outcome::Done;
     });

@@ -15,6 +15,7 @@
 #include "masterfiles/additionalfields.h"
 #include "masterfiles/detailrowcycle.h"
 #include "masterfiles/helddetailrows.h"
+#include "masterfiles/sidetablecheck.h"
 
 #include <QMap>
 #include <QString>
@@ -72,9 +73,14 @@ public:
     DetailRowCycle detailRows;
     // A new record's detail rows, written only with the record.
     HeldDetailRows heldRows;
+    // The rows beside the record as shown, which a save writes only when changed.
+    SideTableCheck sideTables;
 
     // A new record with no code yet.
     void startNew();
+    // The record on screen was shown: its single-record groups as stored now are what a save
+    // compares them with.
+    void rememberGroupRows();
     // Editing the row the form shows: its values are the ones a save compares with.
     void startEditing(const Query& row);
     // Back to browsing, after a save, a delete or an abandon.
@@ -140,6 +146,7 @@ private:
     Result inTransaction(Work&& work);
     bool codeTaken();
     bool recordStillThere();
+    static QString writtenText(const GroupRowValues& group);
     void writeHeldRows();
     QStringList pageRows(const QString& statement);
     Outcome compareWithLoadedRow(const QStringList& columns);

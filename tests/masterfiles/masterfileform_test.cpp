@@ -535,6 +535,44 @@ TEST_F(MasterFileFormTest, ANewRecordsDetailRowsAreWrittenOnlyWithIt)
     }
 }
 
+// The person in charge of a zone (a single-record group) is written only when this user changed
+// it, and then only when nobody changed it since it was shown: a save never undoes another user's
+// change that this user did not touch.
+TEST_F(MasterFileFormTest, AGroupRowIsWrittenOnlyWhenChangedAndNotChangedMeanwhile)
+{
+    const struct {
+        const char* name;
+        const char* typed;      // empty: the group is left as shown
+        const char* meanwhile;  // another user's statement between the start and the save
+        std::vector<QString> messages;
+        const char* storedDescription;
+        const char* storedManager;
+    } cases[] = {
+        {"changed", "Luis", "SELECT 1", {}, "Mía", "Luis"},
+        {"untouched, changed by another user", "", "UPDATE SAZONA_01 SET Encargado='Eva' WHERE CodZona='Z02'", {}, "Mía", "Eva"},
+        {"changed by both", "Luis", "UPDATE SAZONA_01 SET Encargado='Eva' WHERE CodZona='Z02'",
+         {QStringLiteral("El registro fue modificado por otro usuario")}, "ZONA 2", "Eva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SAZONA_01\nUPDATE SAZONA SET Descrip='ZONA 2' WHERE CodZona='Z02'\n"
+                   "INSERT INTO SAZONA_01 (CodZona, Encargado) VALUES ('Z02', 'Ana')");
+        auto form = openForm();
+        form->edBuscar->setText(QStringLiteral("Z02"));
+        form->BtnFindClick();
+        form->ModBtnClick();
+        type(*form, form->Edit2, QStringLiteral("Mía"));
+        if (*c.typed != '\0')
+            type(*form, extraEdit(*form, QStringLiteral("Encargado")), QString::fromLatin1(c.typed));
+        db.execute(c.meanwhile);
+        form->OkBtnClick();
+        EXPECT_EQ(messages->shown, c.messages);
+        EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), c.storedDescription);
+        EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), c.storedManager);
+        messages->shown.clear();
+    }
+}
+
 TEST_F(MasterFileFormTest, EscapeAsksOnlyWhenTheRecordHasACode)
 {
     auto form = openForm();
