@@ -260,6 +260,8 @@ bool TfmArchiv::commandAllowed(RecordCommand command)
     case RecordCommand::Delete: return browsing && !FTable().isEmpty() && DeleteAllowed;
     case RecordCommand::Save: return ViewOnly || Editing;
     case RecordCommand::Cancel: return true;
+    // Only a new record, begun with what "Agregar" asks, starts from another one.
+    case RecordCommand::Copy: return !ViewOnly && Editing && Inserting;
     case RecordCommand::RowAdd:
     case RecordCommand::RowModify:
     case RecordCommand::RowDelete:
@@ -468,7 +470,8 @@ void TfmArchiv::OutBtnClick()
 
 void TfmArchiv::btnImpClick()
 {
-    PrintRecord();
+    if (commandAllowed(RecordCommand::Copy))
+        PrintRecord();
 }
 
 bool TfmArchiv::eventFilter(QObject* watched, QEvent* event)

@@ -57,7 +57,8 @@ inline constexpr int ExtraCheck = 1006;
 }  // namespace ArchivTag
 
 // The commands of the record cycle, and those of the detail rows of the active page.
-enum class RecordCommand { Add, Modify, Delete, Save, Cancel, RowAdd, RowModify, RowDelete, RowAccept };
+// Copy: a new record takes another record's values ("Importar" of the products file).
+enum class RecordCommand { Add, Modify, Delete, Save, Cancel, Copy, RowAdd, RowModify, RowDelete, RowAccept };
 
 class TfmArchiv : public QDialog, private MasterRecordSteps {
     // Declared first: the state below is its own.
@@ -114,6 +115,9 @@ public:
     Query& FTable() { return pager_.page(); }
     KeySetPager& pager() { return pager_; }
     AdditionalFieldPages& additionalFields() { return *extraFields_; }
+
+    // The rows beside the record as shown, which a save writes only when changed.
+    SideTableCheck& sideTables() { return record_.sideTables; }
 
     // The one guard of every command, whatever runs it.
     bool commandAllowed(RecordCommand command);
@@ -258,8 +262,6 @@ protected:
     virtual void SetDetailEditing(bool on);
     // Leaving a control of the concrete form's.
     virtual void ControlExit(QWidget*) { UpdateOkButton(); }
-    // The rows beside the record as shown, which a save writes only when changed.
-    SideTableCheck& sideTables() { return record_.sideTables; }
     // What a concrete form's CheckDetailEmpty found for its own grid: whether it has no rows.
     void RememberDetailEmpty(bool empty) { detailGroupEmpty_ = empty; }
 

@@ -300,6 +300,25 @@ TEST_F(ProductsFileTest, WithoutAnAuthorizationNoNewProductIsStarted)
         EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001")) << name;
         EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get())) << name;
     }
+
+    // Starting from another product's values is for a new product only: browsing or modifying
+    // one, "Importar" neither asks for a product nor takes the one on screen for a new one.
+    int lookups = 0;
+    const auto importing = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++lookups;
+                dialog->reject();
+            }
+        });
+        form->btnImpClick();
+    };
+    importing();
+    form->ModBtnClick();
+    importing();
+    EXPECT_EQ(lookups, 0);
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_EQ(form->CurrentCode, QStringLiteral("P001"));
 }
 
 TEST_F(ProductsFileTest, WithholdingsAreAddedOnTheirOwnPage)
@@ -661,6 +680,40 @@ TEST_F(ProductsFileTest, BarCodesAreAddedButABlankOneIsNot)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P002'"), "2");
 }
 
+// A new product's bar codes and equivalents wait for the product: its code changed before the
+// save, they are written under the code it is saved with, and no bar code is left to no product.
+TEST_F(ProductsFileTest, ANewProductsRowsGoWithTheCodeItIsSavedWith)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("P100"));
+    type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
+    selectInstance(*form, 2);
+    form->BtnAsocClick();
+    showPage(*form, form->pageBarCodes());
+    form->grdBtnAddClick();
+    type(*form, form->barCodes->edCode, QStringLiteral("7590000000033"));
+    form->grdBtnOkClick();
+    showPage(*form, form->pageEquivalents());
+    form->grdBtnAddClick();
+    type(*form, form->equivalents->edCode, QStringLiteral("P003"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(column(gridOf(form->pageEquivalents()), 0), std::vector<QString>{QStringLiteral("P003")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodAlte='7590000000033'"), "0") << "nothing before the product";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd='P100' OR CodAlte='P100'"), "0");
+
+    type(*form, form->Edit1, QStringLiteral("P101"));
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_TRUE(messages->shown.empty()) << messages->shown.front().toStdString();
+    EXPECT_EQ(scalar("SELECT CodProd FROM SACODBAR WHERE CodAlte='7590000000033'"), "P101");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P101'"), "1") << "a bar code of its own, so not its code";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE (CodProd='P101' AND CodAlte='P003') OR (CodProd='P003' AND CodAlte='P101')"),
+              "2");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P100'"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd='P100' OR CodAlte='P100'"), "0");
+}
+
 TEST_F(ProductsFileTest, AnEquivalentGoesBothWaysAndLeavesBothWays)
 {
     auto form = modify(QStringLiteral("P002"));
@@ -780,6 +833,36 @@ TEST_F(ProductsFileTest, TheStatisticsPageShowsAYearOfMonthsWithTotals)
     const QAbstractItemModel* rows = form->ESGrid->model();
     ASSERT_EQ(rows->rowCount(), 3) << "March, TOTAL and PROMEDIO";
     EXPECT_EQ(rows->index(0, 6).data().toString(), FormatAmount(540 - 396)) << "the profit";
+}
+
+// The picture is written only when this user changed it, and then only when nobody changed the
+// stored one since it was shown: a save never undoes another user's picture.
+TEST_F(ProductsFileTest, APictureIsWrittenOnlyWhenChangedAndNotChangedMeanwhile)
+{
+    QImage ours(4, 3, QImage::Format_RGB32);
+    ours.fill(Qt::darkGreen);
+    const struct {
+        const char* name;
+        bool changed;  // this user puts a picture of 4 x 3
+        std::vector<QString> messages;
+        const char* storedSize;  // the picture's bytes stored at the end
+    } cases[] = {
+        {"untouched, changed by another user", false, {}, "3"},
+        {"changed by both", true, {QStringLiteral("El registro fue modificado por otro usuario")}, "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SAIPRD\nINSERT INTO SAIPRD (CodProd, Imagen) VALUES ('P002', 0x424D01)");
+        auto form = modify(QStringLiteral("P002"));
+        messages->shown.clear();
+        if (c.changed)
+            form->pageImage->DBImage->setPicture(ours);
+        db.execute("UPDATE SAIPRD SET Imagen=0x424D02 WHERE CodProd='P002'");
+        form->OkBtnClick();
+        EXPECT_EQ(messages->shown, c.messages);
+        EXPECT_EQ(scalar("SELECT CAST(DATALENGTH(Imagen) AS VARCHAR(9)) FROM SAIPRD WHERE CodProd='P002'"), c.storedSize);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAIPRD WHERE CodProd='P002' AND Imagen=0x424D02"), "1") << "theirs stays";
+    }
 }
 
 TEST_F(ProductsFileTest, APictureIsKeptWithTheProductAndItsDeleteRemovesTheRow)
