@@ -573,6 +573,23 @@ TEST_F(MasterFileFormTest, AGroupRowIsWrittenOnlyWhenChangedAndNotChangedMeanwhi
     }
 }
 
+// A stored zone's route is written by its own "Aceptar", whole, and not for a zone another user
+// deleted meanwhile: it would belong to nothing.
+TEST_F(MasterFileFormTest, ARouteIsNotWrittenForAZoneDeletedMeanwhile)
+{
+    auto form = openForm();
+    form->edBuscar->setText(QStringLiteral("Z02"));
+    form->BtnFindClick();
+    form->ModBtnClick();
+    selectPage(*form, QStringLiteral("Rutas"));
+    form->grdBtnAddClick();
+    type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Norte"));
+    db.execute("DELETE FROM SAZONA WHERE CodZona='Z02'");
+    form->grdBtnOkClick();
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("El registro fue eliminado por otro usuario")});
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
+}
+
 TEST_F(MasterFileFormTest, EscapeAsksOnlyWhenTheRecordHasACode)
 {
     auto form = openForm();
