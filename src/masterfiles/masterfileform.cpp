@@ -260,6 +260,8 @@ bool TfmArchiv::commandAllowed(RecordCommand command)
     case RecordCommand::Delete: return browsing && !FTable().isEmpty() && DeleteAllowed;
     case RecordCommand::Save: return ViewOnly || Editing;
     case RecordCommand::Cancel: return true;
+    // Only a new record, begun with what "Agregar" asks, starts from another one.
+    case RecordCommand::Copy: return !ViewOnly && Editing && Inserting;
     case RecordCommand::RowAdd:
     case RecordCommand::RowModify:
     case RecordCommand::RowDelete:
@@ -341,7 +343,12 @@ void TfmArchiv::OkBtnClick()
         return;
     const bool inserted = Inserting;
     const QString bookmark = Inserting ? QString() : pager_.currentKey();
-    detailRowPending_ = DetailEditing && grdBtnOk->isEnabled();
+    // The row still being edited goes with the record: a new record's is held with its others
+    // first, and what it brings to the record (a part's cost) is then on screen.
+    const bool rowBeingEdited = DetailEditing && grdBtnOk->isEnabled();
+    if (rowBeingEdited && Inserting && (DetailAdding || heldRow_ >= 0) && !holdDetailRow())
+        return;
+    detailRowPending_ = rowBeingEdited && DetailEditing;
     MasterRecordEditor::Result saved;
     {
         const WaitCursor wait;
@@ -463,7 +470,8 @@ void TfmArchiv::OutBtnClick()
 
 void TfmArchiv::btnImpClick()
 {
-    PrintRecord();
+    if (commandAllowed(RecordCommand::Copy))
+        PrintRecord();
 }
 
 bool TfmArchiv::eventFilter(QObject* watched, QEvent* event)

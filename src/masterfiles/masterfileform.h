@@ -57,7 +57,8 @@ inline constexpr int ExtraCheck = 1006;
 }  // namespace ArchivTag
 
 // The commands of the record cycle, and those of the detail rows of the active page.
-enum class RecordCommand { Add, Modify, Delete, Save, Cancel, RowAdd, RowModify, RowDelete, RowAccept };
+// Copy: a new record takes another record's values ("Importar" of the products file).
+enum class RecordCommand { Add, Modify, Delete, Save, Cancel, Copy, RowAdd, RowModify, RowDelete, RowAccept };
 
 class TfmArchiv : public QDialog, private MasterRecordSteps {
     // Declared first: the state below is its own.
@@ -114,6 +115,9 @@ public:
     Query& FTable() { return pager_.page(); }
     KeySetPager& pager() { return pager_; }
     AdditionalFieldPages& additionalFields() { return *extraFields_; }
+
+    // The rows beside the record as shown, which a save writes only when changed.
+    SideTableCheck& sideTables() { return record_.sideTables; }
 
     // The one guard of every command, whatever runs it.
     bool commandAllowed(RecordCommand command);
@@ -284,6 +288,14 @@ private:
 
     // Writes the detail row being edited; the page's buttons follow once it is written.
     void writeDetailRow();
+    // A new record's detail row being edited becomes one of its held rows; false when it could not.
+    bool holdDetailRow();
+    // The active page's rows read again: a new record's with its held rows.
+    void refreshDetailRows();
+    // RefreshDetail, and the rows the active page then shows.
+    const Query* readDetailRows();
+    // The held row the active page highlights; -1 for none.
+    int heldRowShown();
     void detailRowWritten();
     void buildControls();
     void buildListPane();
@@ -328,6 +340,7 @@ private:
     bool closing_ = false;
     QString saveWhere_;              // of the record's statement being built
     bool detailRowPending_ = false;  // a save writes the detail row being edited
+    int heldRow_ = -1;               // the held row being modified
 };
 
 template <typename Work>

@@ -129,6 +129,7 @@ void TfmArchiv::ShowRecord(Query& data, bool keepCode)
     }
     ShowStoredText(Edit2, data.field(kDescription).asString().trimmed());
     extraFields_->load(TableName, SecondTableCode, KeyField, CurrentCode);
+    record_.rememberGroupRows();
     ShowDetailRow();
 }
 
