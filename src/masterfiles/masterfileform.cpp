@@ -344,7 +344,12 @@ void TfmArchiv::OkBtnClick()
         return;
     const bool inserted = Inserting;
     const QString bookmark = Inserting ? QString() : pager_.currentKey();
-    detailRowPending_ = DetailEditing && grdBtnOk->isEnabled();
+    // The row still being edited goes with the record: a new record's is held with its others
+    // first, and what it brings to the record (a part's cost) is then on screen.
+    const bool rowBeingEdited = DetailEditing && grdBtnOk->isEnabled();
+    if (rowBeingEdited && Inserting && (DetailAdding || heldRow_ >= 0) && !holdDetailRow())
+        return;
+    detailRowPending_ = rowBeingEdited && DetailEditing;
     MasterRecordEditor::Result saved;
     {
         const WaitCursor wait;

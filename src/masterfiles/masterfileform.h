@@ -268,6 +268,8 @@ protected:
     virtual void SetDetailEditing(bool on);
     // Leaving a control of the concrete form's.
     virtual void ControlExit(QWidget*) { UpdateOkButton(); }
+    // The rows beside the record as shown, which a save writes only when changed.
+    SideTableCheck& sideTables() { return record_.sideTables; }
     // What a concrete form's CheckDetailEmpty found for its own grid: whether it has no rows.
     void RememberDetailEmpty(bool empty) { detailGroupEmpty_ = empty; }
 
@@ -294,6 +296,14 @@ private:
 
     // Writes the detail row being edited; the page's buttons follow once it is written.
     void writeDetailRow();
+    // A new record's detail row being edited becomes one of its held rows; false when it could not.
+    bool holdDetailRow();
+    // The active page's rows read again: a new record's with its held rows.
+    void refreshDetailRows();
+    // RefreshDetail, and the rows the active page then shows.
+    const Query* readDetailRows();
+    // The held row the active page highlights; -1 for none.
+    int heldRowShown();
     void detailRowWritten();
     void buildControls();
     void buildListPane();
@@ -355,6 +365,7 @@ private:
     QString saveWhere_;              // of the record's statement being built
     bool detailRowPending_ = false;  // a save writes the detail row being edited
     FieldSnapshot editingBegan_;
+    int heldRow_ = -1;               // the held row being modified
 };
 
 template <typename Work>

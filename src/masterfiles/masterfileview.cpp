@@ -130,6 +130,7 @@ void TfmArchiv::ShowRecord(Query& data, bool keepCode)
     }
     ShowStoredText(Edit2, data.field(kDescription).asString().trimmed());
     extraFields_->load(TableName, SecondTableCode, KeyField, CurrentCode);
+    record_.rememberGroupRows();
     ShowDetailRow();
 }
 

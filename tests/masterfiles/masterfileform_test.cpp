@@ -523,21 +523,143 @@ TEST_F(MasterFileFormTest, AChangeMadeAfterTheChoiceIsANewConflict)
     EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), "Ana");
 }
 
-// A route accepted on the page of a new zone is written at once; abandoning the zone takes it away.
-TEST_F(MasterFileFormTest, AbandoningANewRecordRemovesTheDetailRowsWrittenForIt)
+// The routes of a new zone wait for the zone: they are shown on its page, written with its save
+// under the code it is saved with, and leave nothing behind when the zone is not saved, whatever
+// the way it is left, its code changed or taken meanwhile by another user.
+TEST_F(MasterFileFormTest, ANewRecordsDetailRowsAreWrittenOnlyWithIt)
 {
-    auto form = openForm();
-    form->NewBtnClick();
-    type(*form, form->Edit1, QStringLiteral("N01"));
-    selectPage(*form, QStringLiteral("Rutas"));
-    form->grdBtnAddClick();
-    type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Norte"));
-    form->grdBtnOkClick();
-    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='N01'"), "1");
-    QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_EQ(messages->shown, std::vector<QString>{kAbandon});
-    EXPECT_FALSE(form->Editing);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
+    const auto routes = [&](TfmArchiv& form) {
+        QueryGrid* grid = form.additionalFields().groupOfPage(3)->grid;
+        QStringList shown;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            shown << grid->model()->index(row, 0).data().toString();
+        return shown;
+    };
+    const struct {
+        const char* name;
+        std::function<void(TfmZonas&)> then;  // after the routes Norte, Sur and Este were accepted for N01
+        const char* storedUnder;              // the code the routes end under; empty: none stored
+        const char* storedRoutes;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"saved", [](TfmZonas& form) { form.OkBtnClick(); }, "N01", "Norte,Sur,Este", {}},
+        {"a route modified and one deleted, then saved",
+         [&](TfmZonas& form) {
+             QueryGrid* grid = form.additionalFields().groupOfPage(3)->grid;
+             grid->setCurrentIndex(grid->model()->index(1, 0));
+             form.grdBtnModClick();
+             type(form, extraEdit(form, QStringLiteral("Ruta")), QStringLiteral("Sureste"));
+             form.grdBtnOkClick();
+             EXPECT_EQ(routes(form), QStringList({"Norte", "Sureste", "Este"}));
+             grid->setCurrentIndex(grid->model()->index(0, 0));
+             form.grdBtnDelClick();
+             EXPECT_EQ(routes(form), QStringList({"Sureste", "Este"}));
+             form.OkBtnClick();
+         },
+         "N01", "Sureste,Este", {QStringLiteral("Confirme si desea eliminar éste registro")}},
+        {"a route still being edited when saved",
+         [](TfmZonas& form) {
+             form.grdBtnAddClick();
+             type(form, extraEdit(form, QStringLiteral("Ruta")), QStringLiteral("Oeste"));
+             form.OkBtnClick();
+         },
+         "N01", "Norte,Sur,Este,Oeste", {}},
+        {"the code changed, then saved",
+         [](TfmZonas& form) {
+             type(form, form.Edit1, QStringLiteral("N07"));
+             form.OkBtnClick();
+         },
+         "N07", "Norte,Sur,Este", {}},
+        {"the code taken by another user meanwhile",
+         [&](TfmZonas& form) {
+             db.execute("INSERT INTO SAZONA (CodZona, Descrip) VALUES ('N01', 'De otro')");
+             form.OkBtnClick();
+             EXPECT_TRUE(form.Editing) << "the zone stays to be given another code";
+             EXPECT_EQ(routes(form), QStringList({"Norte", "Sur", "Este"}));
+         },
+         "", "", {kDuplicate}},
+        {"the code taken meanwhile, then changed and saved",
+         [&](TfmZonas& form) {
+             db.execute("INSERT INTO SAZONA (CodZona, Descrip) VALUES ('N01', 'De otro')");
+             form.OkBtnClick();
+             type(form, form.Edit1, QStringLiteral("N08"));
+             form.OkBtnClick();
+         },
+         "N08", "Norte,Sur,Este", {kDuplicate}},
+        {"Salir", [](TfmZonas& form) { form.OutBtn->click(); }, "", "", {kAbandon}},
+        {"Escape", [](TfmZonas& form) { QTest::keyClick(&form, Qt::Key_Escape); }, "", "", {kAbandon}},
+        {"the window closed", [](TfmZonas& form) { form.close(); }, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SAZONA WHERE CodZona LIKE 'N%'\nDELETE FROM SAZONA_02");
+        auto form = openForm();
+        form->NewBtnClick();
+        type(*form, form->Edit1, QStringLiteral("N01"));
+        type(*form, form->Edit2, QStringLiteral("Nueva"));
+        type(*form, extraEdit(*form, QStringLiteral("Encargado")), QStringLiteral("Ana"));
+        selectPage(*form, QStringLiteral("Rutas"));
+        for (const char* route : {"Norte", "Sur", "Este"}) {
+            form->grdBtnAddClick();
+            type(*form, extraEdit(*form, QStringLiteral("Ruta")), QString::fromLatin1(route));
+            form->grdBtnOkClick();
+        }
+        ASSERT_EQ(routes(*form), QStringList({"Norte", "Sur", "Este"}));
+        ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0") << "nothing is written before the zone";
+
+        c.then(*form);
+        EXPECT_EQ(messages->shown, c.messages);
+        const std::string under = c.storedUnder;
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona<>'" + under + "'"), "0");
+        const QStringList stored = QString::fromLatin1(c.storedRoutes).split(u',', Qt::SkipEmptyParts);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), std::to_string(stored.size()));
+        for (const QString& route : stored)
+            EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE Ruta='" + route.toStdString() + "'"), "1") << route.toStdString();
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CONVERT(VARCHAR(10), FecTrn, 120)<>'2024-05-15'"), "0");
+        messages->shown.clear();
+    }
+}
+
+// The person in charge of a zone (a single-record group) is written only when this user changed
+// it, and then only when nobody changed it since it was shown: a save never undoes another user's
+// change that this user did not touch.
+TEST_F(MasterFileFormTest, AGroupRowIsWrittenOnlyWhenChangedAndNotChangedMeanwhile)
+{
+    const struct {
+        const char* name;
+        const char* typed;      // empty: the group is left as shown
+        const char* meanwhile;  // another user's statement between the start and the save
+        std::vector<QString> messages;
+        const char* storedDescription;
+        const char* storedManager;
+    } cases[] = {
+        {"changed", "Luis", "SELECT 1", {}, "Mía", "Luis"},
+        {"untouched, changed by another user", "", "UPDATE SAZONA_01 SET Encargado='Eva' WHERE CodZona='Z02'", {}, "Mía", "Eva"},
+        {"changed by both", "Luis", "UPDATE SAZONA_01 SET Encargado='Eva' WHERE CodZona='Z02'",
+         {QStringLiteral("El registro fue modificado por otro usuario")}, "ZONA 2", "Eva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SAZONA_01\nUPDATE SAZONA SET Descrip='ZONA 2' WHERE CodZona='Z02'\n"
+                   "INSERT INTO SAZONA_01 (CodZona, Encargado) VALUES ('Z02', 'Ana')");
+        auto form = openForm();
+        form->edBuscar->setText(QStringLiteral("Z02"));
+        form->BtnFindClick();
+        form->ModBtnClick();
+        type(*form, form->Edit2, QStringLiteral("Mía"));
+        if (*c.typed != '\0')
+            type(*form, extraEdit(*form, QStringLiteral("Encargado")), QString::fromLatin1(c.typed));
+        db.execute(c.meanwhile);
+        form->OkBtnClick();
+        // A conflict's question opens with the stored message and goes on to the fields.
+        std::vector<QString> opening;
+        for (const QString& shown : messages->shown)
+            opening.push_back(shown.section(u'\r', 0, 0));
+        EXPECT_EQ(opening, c.messages);
+        EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), c.storedDescription);
+        EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), c.storedManager);
+        messages->shown.clear();
+    }
 }
 
 TEST_F(MasterFileFormTest, EscapeAsksOnlyWhenTheRecordHasACode)
@@ -784,9 +906,9 @@ TEST_F(MasterFileFormTest, AViewOnlyRecordsDetailRowsTakeNoCommand)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "1");
 }
 
-// A new record in an empty file: leaving it, by "Salir" or Escape, closes the file and takes the
-// detail rows written for its code with it.
-TEST_F(MasterFileFormTest, LeavingANewRecordOfAnEmptyFileRemovesItsDetailRows)
+// A new record in an empty file: leaving it, by "Salir" or Escape, closes the file, and nothing of
+// it was written.
+TEST_F(MasterFileFormTest, LeavingANewRecordOfAnEmptyFileLeavesNothing)
 {
     const std::pair<const char*, std::function<void(TfmZonas&)>> exits[] = {
         {"Salir", [](TfmZonas& form) { form.OutBtn->click(); }},
@@ -802,9 +924,10 @@ TEST_F(MasterFileFormTest, LeavingANewRecordOfAnEmptyFileRemovesItsDetailRows)
         form->grdBtnAddClick();
         type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Norte"));
         form->grdBtnOkClick();
-        ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='N01'"), "1");
+        ASSERT_EQ(form->additionalFields().groupOfPage(3)->grid->model()->rowCount(), 1);
         leave(*form);
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA"), "0");
     }
 }

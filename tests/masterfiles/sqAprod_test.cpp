@@ -863,6 +863,53 @@ TEST_F(ProductsFileTest, AnImportCostingSetsTheProductsCostsAndPrices)
     EXPECT_EQ(column(gridOf(form->pageImport()), 4), std::vector<QString>{FormatAmount(15)});
 }
 
+// A user whose profile keeps the costs read-only records an import costing, but it changes
+// neither the product's costs nor its prices. The profile is read when the form is made, and a
+// field beyond the count of the table's fields is editable whatever the profile says: the
+// table lists all the fields up to the costs' before the form opens.
+TEST_F(ProductsFileTest, AnImportCostingChangesNoCostTheProfileKeepsReadOnly)
+{
+    db.execute("UPDATE SAPROD SET EsImport=1, CostAct=5, CostPro=5, CostAnt=5, Precio1=7 WHERE CodProd='P004'");
+    std::string fields = "DELETE FROM SAFLDREF WHERE Tabla='SAPROD'\n";
+    for (int field = 1; field <= 50; ++field)
+        fields += "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAPROD', " + std::to_string(field) + ", 'x', 0)\n";
+    db.execute(fields);
+    const struct {
+        const char* name;
+        std::vector<int> readOnly;  // fields of the profile
+        const char* storedCost;
+        const char* storedPrice;
+    } cases[] = {
+        {"costs that may be edited", {}, "1500", "2000"},
+        {"costs kept read-only", {15, 16, 17}, "500", "700"},
+        {"costs that may be edited, the first price kept read-only", {19}, "1500", "700"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SSFLDS\nDELETE FROM SAPRIM\n"
+                   "UPDATE SAPROD SET CostAct=5, CostPro=5, CostAnt=5, Precio1=7 WHERE CodProd='P004'");
+        for (int field : c.readOnly)
+            db.execute("INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SAPROD', " +
+                       std::to_string(field) + ", 1, 0, 'x')");
+        contextGlobals().currentUserCode = QStringLiteral("VEND01");
+        auto form = modify(QStringLiteral("P004"));
+        showPage(*form, form->pageImport());
+        form->grdBtnAddClick();
+        type(*form, form->imports->edFactor, QStringLiteral("10"));
+        type(*form, form->imports->edCost[0], QStringLiteral("1.5"));
+        type(*form, form->imports->edMargin[0], QStringLiteral("25"));
+        type(*form, form->imports->edDocument, QStringLiteral("imp-1"));
+        ASSERT_TRUE(form->grdBtnOk->isEnabled());
+        form->grdBtnOkClick();
+        form->OkBtnClick();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPRIM WHERE CodProd='P004'"), "1") << "the costing is kept";
+        EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) + '|' + CAST(CAST(CostPro * 100 AS INT) AS VARCHAR(9)) "
+                         "+ '|' + CAST(CAST(CostAnt * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='P004'"),
+                  std::string(c.storedCost) + "|" + c.storedCost + "|" + c.storedCost);
+        EXPECT_EQ(scalar("SELECT CAST(CAST(Precio1 * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='P004'"), c.storedPrice);
+    }
+}
+
 TEST_F(ProductsFileTest, TheFieldsOfTheProductsInstanceComeAndGoWithIt)
 {
     db.execute("INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAPROD_5', 1, 'Datos del licor', 0)");
