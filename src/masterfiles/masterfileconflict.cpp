@@ -12,6 +12,7 @@
 #include "masterfiles/fieldcaption.h"
 #include "masterfiles/recordconflict.h"
 #include "ui/controltag.h"
+#include "ui/dateedit.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -42,7 +43,10 @@ FieldSnapshot TfmArchiv::fieldValues(const std::vector<QWidget*>& fields) const
 {
     return FieldSnapshot(fields, [this](const QWidget* control) {
         FieldValue value = ValueOfField(control);
-        // An additional field stands for what it saves: an empty count is the 0 a save writes.
+        // An additional count or amount stands for what it saves: an empty one is the 0 a save
+        // writes. A date's text is what it saves already.
+        if (dynamic_cast<const DateEdit*>(control) != nullptr)
+            return value;
         for (const AdditionalFieldPages::Entry& entry : extraFields_->entries())
             if (entry.control == control)
                 value.saved = SqlLiteral(AdditionalFieldSqlValue(entry.field.typeCode, extraFields_->value(entry)));

@@ -3,6 +3,7 @@
 #include "context/numberformat.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/mailtourl.h"
+#include "masterfiles/recordconflict.h"
 #include "ui/dateedit.h"
 #include "ui/lookuplist.h"
 #include "ui/pushedittext.h"
@@ -480,4 +481,23 @@ TEST_F(ClientsFileTest, TheStatisticsGridShowsEveryTitleWhole)
         const QString title = form->ESGrid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_GE(titles->sectionSize(column), titles->sectionSizeHint(column)) << title.toStdString();
     }
+}
+
+// Another user's change to the description: the question names it, and only it.
+TEST_F(ClientsFileTest, AConflictNamesOnlyWhatTheOtherUserChanged)
+{
+    auto form = modify(QStringLiteral("C001"));
+    type(*form, form->Edit4, QStringLiteral("MAYORISTA"));
+    db.execute("UPDATE SACLIE SET Descrip='Panadería de otro' WHERE CodClie='C001'");
+    messages->answers = {static_cast<int>(RecordConflict::Choice::TakeTheirs)};
+    form->OkBtnClick();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    const QString question = messages->shown[0];
+    const QString changed = question.section(QStringLiteral("\r\r"), 1, 1);
+    EXPECT_EQ(changed, QStringLiteral("Cambió estos campos:\r    Descripción: Panadería de otro")) << question.toStdString();
+    messages->shown.clear();
+    form->OkBtnClick();
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_EQ(scalar("SELECT Clase FROM SACLIE WHERE CodClie='C001'"), "MAYORISTA");
+    EXPECT_EQ(scalar("SELECT Descrip FROM SACLIE WHERE CodClie='C001'"), "Panadería de otro");
 }
