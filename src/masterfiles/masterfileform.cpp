@@ -92,6 +92,12 @@ void TfmArchiv::buildControls()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
+    lbSaveBlocked = new QLabel(StatusBar1);
+    QPalette warning = lbSaveBlocked->palette();
+    warning.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    lbSaveBlocked->setPalette(warning);
+    StatusBar1->addPermanentWidget(lbSaveBlocked);
+    lbSaveBlocked->hide();
 
     routeControl(edBuscar);
     connect(ExitBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { OutBtnClick(); }); });
@@ -104,11 +110,7 @@ void TfmArchiv::SetFormSize(int clientWidth, int clientHeight, int listRows)
     Titlebar1->setGeometry(0, 0, clientWidth, TitleHeight);
     const int sidesHeight = clientHeight - TitleHeight - StatusHeight;
     pnGrid->setGeometry(0, TitleHeight, ListWidth, sidesHeight);
-    DBGrid->setGeometry(DBGrid->x(), DBGrid->y(), DBGrid->width(),
-                        DBGrid->heightForRows(listRows) + DBGrid->horizontalScrollBar()->sizeHint().height());
-    const int listButtonsTop = DBGrid->geometry().bottom() + 6;
-    for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext})
-        button->move(button->x(), listButtonsTop);
+    placeListGrid();
 
     pnData->setGeometry(ListWidth, TitleHeight, clientWidth - ListWidth, sidesHeight);
     const int dataWidth = pnData->width();
@@ -286,6 +288,7 @@ void TfmArchiv::ModBtnClick()
     if (!commandAllowed(RecordCommand::Modify))
         return;
     record_.startEditing(FTable());
+    rememberEditingBegan();
     SetEditing(true);
 }
 
@@ -355,6 +358,10 @@ void TfmArchiv::OkBtnClick()
         saved = record_.save();
     }
     const bool detailRowWasPending = std::exchange(detailRowPending_, false);
+    if (saved.outcome == MasterRecordEditor::Outcome::ChangedMeanwhile) {
+        resolveConflict();
+        return;
+    }
     if (!saved.done()) {
         // Nothing was written: the record stays as the user left it, to be corrected or saved
         // again.
@@ -453,8 +460,13 @@ void TfmArchiv::OutBtnClick()
         closeForm();
         return;
     }
-    detached([this] {
-        reloadCurrentPage(QString());
+    backToBrowsing(QString());
+}
+
+void TfmArchiv::backToBrowsing(const QString& keepKey)
+{
+    detached([&] {
+        reloadCurrentPage(keepKey);
         ShowRecord(FTable(), false);
         SetEditing(false);
     });

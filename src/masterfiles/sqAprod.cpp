@@ -302,6 +302,11 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     enableRowPages();
 }
 
+void TfmProductos::RecordValuesMerged()
+{
+    pricing_->MarginsFromPrices();
+}
+
 void TfmProductos::openRowPages()
 {
     for (RowPage* page : rowPages_)

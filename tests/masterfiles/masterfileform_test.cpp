@@ -4,6 +4,7 @@
 #include "context/librarymessage.h"
 #include "context/parametermemory.h"
 #include "data/sqlbuilders.h"
+#include "masterfiles/recordconflict.h"
 #include "ui/controltag.h"
 #include "support/answeringpresenter.h"
 #include "support/qstringprinting.h"
@@ -125,7 +126,7 @@ protected:
     static void selectPage(TfmArchiv& form, const QString& caption)
     {
         for (int i = 0; i < form.PageD->count(); ++i)
-            if (form.PageD->tabText(i) == caption)
+            if (QString(form.PageD->tabText(i)).remove(QLatin1Char('&')) == caption)
                 form.PageD->setCurrentIndex(i);
     }
 
@@ -438,6 +439,90 @@ TEST_F(MasterFileFormTest, ASaveThatIsNotWrittenKeepsWhatTheUserTyped)
     }
 }
 
+// Two desks on one zone: the second save meets the first one's change. The message names what the
+// other user changed, with its new value, and the person's answer decides what the record on
+// screen becomes; the next "Actualizar" then saves, or reports only a change made since.
+TEST_F(MasterFileFormTest, ASaveThatMeetsAnotherUsersChangeLetsThePersonChoose)
+{
+    using Choice = RecordConflict::Choice;
+    const struct {
+        const char* name;
+        Choice choice;
+        bool editing;  // after the choice
+        const char* description;  // on screen after the choice, then stored once saved
+        const char* manager;
+    } cases[] = {
+        {"taking theirs keeps my visits", Choice::TakeTheirs, true, "Zona de Beto", "Beto"},
+        {"keeping mine", Choice::KeepMine, true, "ZONA 2", "Ana"},
+        {"discarding mine", Choice::DiscardMine, false, "Zona de Beto", "Beto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE SAZONA SET Descrip='ZONA 2' WHERE CodZona='Z02'\nDELETE FROM SAZONA_01");
+        auto mine = openForm(QString());
+        auto theirs = openForm(QString());
+        for (TfmZonas* form : {mine.get(), theirs.get()}) {
+            form->edBuscar->setText(QStringLiteral("Z02"));
+            form->BtnFindClick();
+            form->ModBtnClick();
+        }
+        type(*mine, extraEdit(*mine, QStringLiteral("Encargado")), QStringLiteral("Ana"));
+        type(*mine, extraEdit(*mine, QStringLiteral("Visitas")), QStringLiteral("7"));
+        type(*theirs, theirs->Edit2, QStringLiteral("Zona de Beto"));
+        type(*theirs, extraEdit(*theirs, QStringLiteral("Encargado")), QStringLiteral("Beto"));
+        theirs->OkBtnClick();
+        ASSERT_TRUE(messages->shown.empty());
+
+        messages->answers = {static_cast<int>(c.choice)};
+        mine->OkBtnClick();
+        ASSERT_EQ(messages->shown.size(), 1u);
+        const QString question = messages->shown[0];
+        EXPECT_TRUE(question.startsWith(QStringLiteral("El registro fue modificado por otro usuario\r"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("\r    Descripción: Zona de Beto\r"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("\r    Encargado (Responsable): Beto   (usted escribió: Ana)\r"))) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("Visitas"))) << "the other user's empty visits were saved as the 0 they stand for";
+        EXPECT_EQ(mine->Editing, c.editing);
+        EXPECT_EQ(mine->Edit1->text(), QStringLiteral("Z02"));
+        EXPECT_EQ(mine->Edit2->text(), QString::fromUtf8(c.description));
+        EXPECT_EQ(extraEdit(*mine, QStringLiteral("Encargado"))->text(), QString::fromUtf8(c.manager));
+        EXPECT_EQ(extraEdit(*mine, QStringLiteral("Visitas"))->text(), c.choice == Choice::DiscardMine ? QStringLiteral("0") : QStringLiteral("7"));
+        if (!c.editing)
+            continue;
+
+        messages->shown.clear();
+        mine->OkBtnClick();
+        EXPECT_TRUE(messages->shown.empty()) << "the choice is made once";
+        EXPECT_FALSE(mine->Editing);
+        EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), c.description);
+        EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), c.manager);
+        EXPECT_EQ(db.scalar("SELECT Visitas FROM SAZONA_01 WHERE CodZona='Z02'"), "7");
+        messages->shown.clear();
+    }
+}
+
+// After a choice, a change made since is a new conflict, told with its own values.
+TEST_F(MasterFileFormTest, AChangeMadeAfterTheChoiceIsANewConflict)
+{
+    auto mine = openForm();
+    mine->edBuscar->setText(QStringLiteral("Z02"));
+    mine->BtnFindClick();
+    mine->ModBtnClick();
+    type(*mine, extraEdit(*mine, QStringLiteral("Encargado")), QStringLiteral("Ana"));
+    for (const char* other : {"Primera", "Segunda"}) {
+        db.execute("UPDATE SAZONA SET Descrip='" + std::string(other) + "' WHERE CodZona='Z02'");
+        messages->answers = {static_cast<int>(RecordConflict::Choice::TakeTheirs)};
+        mine->OkBtnClick();
+        ASSERT_EQ(messages->shown.size(), 1u) << other;
+        EXPECT_TRUE(messages->shown[0].contains(QStringLiteral("Descripción: ") + QString::fromLatin1(other) + u'\r')) << messages->shown[0].toStdString();
+        EXPECT_EQ(mine->Edit2->text(), QString::fromLatin1(other));
+        messages->shown.clear();
+    }
+    mine->OkBtnClick();
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), "Segunda");
+    EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), "Ana");
+}
+
 // The routes of a new zone wait for the zone: they are shown on its page, written with its save
 // under the code it is saved with, and leave nothing behind when the zone is not saved, whatever
 // the way it is left, its code changed or taken meanwhile by another user.
@@ -566,7 +651,11 @@ TEST_F(MasterFileFormTest, AGroupRowIsWrittenOnlyWhenChangedAndNotChangedMeanwhi
             type(*form, extraEdit(*form, QStringLiteral("Encargado")), QString::fromLatin1(c.typed));
         db.execute(c.meanwhile);
         form->OkBtnClick();
-        EXPECT_EQ(messages->shown, c.messages);
+        // A conflict's question opens with the stored message and goes on to the fields.
+        std::vector<QString> opening;
+        for (const QString& shown : messages->shown)
+            opening.push_back(shown.section(u'\r', 0, 0));
+        EXPECT_EQ(opening, c.messages);
         EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), c.storedDescription);
         EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), c.storedManager);
         messages->shown.clear();
@@ -661,8 +750,9 @@ TEST_F(MasterFileFormTest, BuildsPagesAndControlsForTheGroups)
 {
     auto form = openForm();
     ASSERT_EQ(form->PageD->count(), 3);
-    EXPECT_EQ(form->PageD->tabText(1), QStringLiteral("Responsable"));
-    EXPECT_EQ(form->PageD->tabText(2), QStringLiteral("Rutas"));
+    // Each page the users named takes an Alt letter the form leaves free.
+    EXPECT_EQ(form->PageD->tabText(1), QStringLiteral("&Responsable"));
+    EXPECT_EQ(form->PageD->tabText(2), QStringLiteral("R&utas"));
     EXPECT_EQ(form->SinglePages, std::set<int>{2});
     EXPECT_EQ(form->DetailPages, std::set<int>{3});
     QStringList columns;

@@ -80,11 +80,6 @@ protected:
     }
 
     // Keys and clicks reach a window only once it is the active one.
-    static void activate(QWidget& form)
-    {
-        QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
     static void showPage(TfmProductos& form, QWidget* page)
     {
         form.PageD->setCurrentWidget(page);
@@ -1007,7 +1002,7 @@ TEST_F(ProductsFileTest, TheFieldsOfTheProductsInstanceComeAndGoWithIt)
     db.execute("INSERT INTO SAPROD_5_01 (CodProd, Grados) VALUES ('P004', 40)");
     const auto pageShown = [](TfmProductos& form) {
         for (int index = 0; index < form.PageD->count(); ++index)
-            if (form.PageD->tabText(index) == QStringLiteral("Datos del licor"))
+            if (QString(form.PageD->tabText(index)).remove(QLatin1Char('&')) == QStringLiteral("Datos del licor"))
                 return true;
         return false;
     };
