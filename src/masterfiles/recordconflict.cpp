@@ -33,7 +33,8 @@ QString RecordConflict::message() const
     QString text = MasterRecordEditor::changedMeanwhileMessage() + QStringLiteral("\r\r");
     const std::vector<std::size_t> changed = changedByOthers();
     if (changed.empty()) {
-        text += QStringLiteral("Ninguno de los campos que muestra este formulario cambió.\r");
+        text += QStringLiteral("Ninguno de los campos que muestra este formulario cambió; cambiaron otros datos del "
+                               "registro, como su imagen o sus comisiones.\r");
     } else {
         text += QStringLiteral("Cambió estos campos:\r");
         for (std::size_t k : changed) {

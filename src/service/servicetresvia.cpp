@@ -2,6 +2,8 @@
 
 #include "data/connection.h"
 #include "data/connectionstring.h"
+#include "data/databaseerror.h"
+#include "data/querystatement.h"
 #include "platform/basefolder.h"
 #include "platform/error.h"
 #include "service/queueadmin.h"
@@ -20,6 +22,9 @@ namespace {
 const QString kPriceListFormat = QStringLiteral(
     "IF NOT EXISTS(SELECT FMTNRO FROM SSFMTS WHERE FMTNRO=999) INSERT SSFMTS (FMTNRO,FMTTIT,FMTNME) VALUES "
     "(999,'ListaDePrecios_vendedores','ListaDePrecios_vendedores')");
+const QString kPriceListFormatCount = QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM SSFMTS WHERE FMTNRO=999");
+// SQL Server's "Violation of PRIMARY KEY constraint ...".
+constexpr int kDuplicateKey = 2627;
 
 void printToStandardError(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
 
@@ -106,7 +111,7 @@ void TServiceTresvia::StartUp() {
         if (connection_.isOpen()) {
             QueueTables tables(EXEC);
             tables.createMissing();
-            runStatement(kPriceListFormat);
+            makePriceListFormat();
             if (!tables.hasStatusIndex()) {
                 printToStandardError(missingQueueIndexText());
                 WriteLog(missingQueueIndexText());
@@ -135,6 +140,18 @@ void TServiceTresvia::runStatement(const QString& sql) {
     EXEC.close();
     EXEC.setSql(sql);
     EXEC.execSql();
+}
+
+// A service started together with this one may add the row between the statement's check and
+// its insert: the insert is then refused as a duplicate, and the row is there all the same.
+void TServiceTresvia::makePriceListFormat() {
+    try {
+        runStatement(kPriceListFormat);
+    } catch (const DatabaseError& error) {
+        if (error.nativeError() != kDuplicateKey) throw;
+        OpenStatement(EXEC, kPriceListFormatCount);
+        if (EXEC.field(QStringLiteral("CANTIDAD")).asInteger() == 0) throw;
+    }
 }
 
 // The run's last words go to standard error, which the journal keeps, and to the log when it

@@ -65,6 +65,7 @@ public:
 
 private:
     void runStatement(const QString& sql);
+    void makePriceListFormat();
     void endRun(const QString& message);
 
     Connection& connection_;

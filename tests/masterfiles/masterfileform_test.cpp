@@ -651,11 +651,7 @@ TEST_F(MasterFileFormTest, AGroupRowIsWrittenOnlyWhenChangedAndNotChangedMeanwhi
             type(*form, extraEdit(*form, QStringLiteral("Encargado")), QString::fromLatin1(c.typed));
         db.execute(c.meanwhile);
         form->OkBtnClick();
-        // A conflict's question opens with the stored message and goes on to the fields.
-        std::vector<QString> opening;
-        for (const QString& shown : messages->shown)
-            opening.push_back(shown.section(u'\r', 0, 0));
-        EXPECT_EQ(opening, c.messages);
+        EXPECT_EQ(messages->openings(), c.messages);
         EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), c.storedDescription);
         EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), c.storedManager);
         messages->shown.clear();

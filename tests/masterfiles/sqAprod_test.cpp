@@ -854,7 +854,7 @@ TEST_F(ProductsFileTest, APictureIsWrittenOnlyWhenChangedAndNotChangedMeanwhile)
             form->pageImage->DBImage->setPicture(ours);
         db.execute("UPDATE SAIPRD SET Imagen=0x424D02 WHERE CodProd='P002'");
         form->OkBtnClick();
-        EXPECT_EQ(messages->shown, c.messages);
+        EXPECT_EQ(messages->openings(), c.messages);
         EXPECT_EQ(scalar("SELECT CAST(DATALENGTH(Imagen) AS VARCHAR(9)) FROM SAIPRD WHERE CodProd='P002'"), c.storedSize);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAIPRD WHERE CodProd='P002' AND Imagen=0x424D02"), "1") << "theirs stays";
     }

@@ -207,11 +207,7 @@ TEST_F(VendorsFileTest, CommissionsAreWrittenOnlyWhenChangedAndNotChangedMeanwhi
         if (c.meanwhile)
             db.execute("UPDATE SACVEN SET Monto=Monto+5 WHERE CodVend='01' AND TipoRgo=0 AND NroUnico=1");
         form->OkBtnClick();
-        // A conflict's question opens with the stored message and goes on to the fields.
-        std::vector<QString> opening;
-        for (const QString& shown : messages->shown)
-            opening.push_back(shown.section(u'\r', 0, 0));
-        EXPECT_EQ(opening, c.messages);
+        EXPECT_EQ(messages->openings(), c.messages);
         EXPECT_EQ(scalar("SELECT CAST(CAST(Monto AS DECIMAL(9,2)) AS VARCHAR(12)) FROM SACVEN WHERE CodVend='01' AND TipoRgo=0 "
                          "AND NroUnico=1"),
                   c.storedPercent);

@@ -33,6 +33,16 @@ public:
         answers.pop_front();
         return answer;
     }
+    // The first line of each message shown: a conflict's question opens with the stored message
+    // and goes on to the fields.
+    std::vector<QString> openings() const
+    {
+        std::vector<QString> lines;
+        for (const QString& text : shown)
+            lines.push_back(text.section(u'\r', 0, 0));
+        return lines;
+    }
+
     std::vector<QString> shown;
     std::deque<int> answers;
 };
