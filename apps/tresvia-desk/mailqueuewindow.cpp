@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <numeric>
 
 namespace tresvia {
@@ -240,7 +241,8 @@ void MailQueueWindow::buildControls()
     grid->setModel(model_);
     grid->setItemDelegate(new StatusMarkDelegate(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows at once for Reintentar (Ctrl and Shift); the details follow the current one.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -374,6 +376,7 @@ void MailQueueWindow::buildControls()
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             guarded(&MailQueueWindow::rowChanged));
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MailQueueWindow::updateButtons);
     // F5: the queue as it is now, the service having sent or failed rows meanwhile.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, [this] {
@@ -500,6 +503,22 @@ QList<QueueRow> MailQueueWindow::pageRows() const
     return model_->rows();
 }
 
+QList<QueueRow> MailQueueWindow::chosenRows() const
+{
+    QList<int> positions;
+    for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+        if (index.row() < model_->rowCount())
+            positions << index.row();
+    std::sort(positions.begin(), positions.end());
+    QList<QueueRow> rows;
+    for (int position : positions)
+        rows << model_->rows().at(position);
+    if (rows.isEmpty())
+        if (const std::optional<QueueRow> row = currentRow())
+            rows << *row;
+    return rows;
+}
+
 
 void MailQueueWindow::rowChanged()
 {
@@ -574,8 +593,9 @@ void MailQueueWindow::updateButtons()
     const bool reachable = !documentPath_.isEmpty() && QFileInfo(documentPath_).isFile();
     viewButton->setEnabled(reachable);
     generateButton->setEnabled(printable_ && !reachable);
-    const std::optional<QueueRow> row = currentRow();
-    retryButton->setEnabled(row && retryStep(*row) != RetryStep::NotApplicable);
+    const QList<QueueRow> chosen = chosenRows();
+    retryButton->setEnabled(std::any_of(chosen.cbegin(), chosen.cend(),
+                                        [](const QueueRow& row) { return retryStep(row) != RetryStep::NotApplicable; }));
 }
 
 void MailQueueWindow::open(const QString& path)
@@ -614,25 +634,25 @@ void MailQueueWindow::generateDocument()
 
 void MailQueueWindow::retry()
 {
-    const std::optional<QueueRow> row = currentRow();
-    if (!row)
-        return;
-    const RetryOutcome outcome = retryQueueRow(admin_, *row);
+    const RetryOutcome outcome = retryQueueRows(admin_, chosenRows());
     switch (outcome.kind) {
     case RetryOutcome::Kind::Declined:
     case RetryOutcome::Kind::NotApplicable:
         return;
     case RetryOutcome::Kind::Refused:
-        ShowLibraryMessage(QStringLiteral("No tiene autorización para reintentar el envío de la fila %1.").arg(row->identifier));
+        ShowLibraryMessage(outcome.report.join(u'\r'));
         return;
     case RetryOutcome::Kind::Done:
         break;
     }
-    // The row as it is now, whatever the outcome, before the outcome is read.
-    const int index = grid->currentIndex().row();
-    const QList<QueueRow> now = admin_.find({row->identifier});
-    if (!now.isEmpty())
-        model_->replace(index, now.first());
+    // The rows as they are now, whatever the outcome, before the outcome is read.
+    for (const QueueRow& now : admin_.find(outcome.retried)) {
+        const QList<QueueRow> shown = model_->rows();
+        const auto at = std::find_if(shown.cbegin(), shown.cend(),
+                                     [&now](const QueueRow& row) { return row.identifier == now.identifier; });
+        if (at != shown.cend())
+            model_->replace(int(at - shown.cbegin()), now);
+    }
     rowChanged();
     refreshStatus();
     ShowLibraryMessage(outcome.report.join(u'\r'),

@@ -56,13 +56,15 @@ public:
     void showDocument();
     // The row's order or price list printed here into a temporary file, handed to the opener.
     void generateDocument();
-    // The row back to pending when the user (and whoever authorizes it) says so; the outcome is
-    // shown and the row read again.
+    // The rows chosen back to pending when the user (and whoever authorizes it) says so; the
+    // outcome is shown and the rows read again.
     void retry();
     // The status line: the pending rows and the wait of the oldest.
     void refreshStatus();
 
     std::optional<QueueRow> currentRow() const;
+    // The rows selected, in the page's order; the current row when none is.
+    QList<QueueRow> chosenRows() const;
     // The rows of the page shown, in their order.
     QList<QueueRow> pageRows() const;
     // What the detail area says of the row chosen: subject, recipients, document, and why it failed.

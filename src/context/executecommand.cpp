@@ -47,7 +47,14 @@ private:
     Query& command_;
 };
 
+// The recording that takes the statements run now; recordings nest, the innermost takes them.
+CommandRecording* activeRecording = nullptr;
+
 }  // namespace
+
+CommandRecording::CommandRecording() : outer_(activeRecording) { activeRecording = this; }
+
+CommandRecording::~CommandRecording() { activeRecording = outer_; }
 
 CommandFailed::CommandFailed(const DatabaseError& cause)
     : DatabaseError(QStringLiteral("ERROR EN LA EJECUCION DEL COMANDO\r") + cause.message(), cause.nativeError(),
@@ -68,6 +75,7 @@ void ExecuteCommand(const QString& statement) {
         writeCaptureFile(statement);
         throw CommandFailed(error);
     }
+    if (activeRecording != nullptr) activeRecording->statements_ << statement;
 }
 
 }  // namespace tresvia

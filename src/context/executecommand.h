@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace tresvia {
 
@@ -24,5 +25,22 @@ QString captureFileName(const QDateTime& when);
 // An empty statement runs nothing. Throws CommandFailed when the statement fails, or Error when
 // its capture file cannot be written.
 void ExecuteCommand(const QString& statement);
+
+// Keeps, while it lives, the text of every statement ExecuteCommand runs (and that succeeds), in
+// their order: what a piece of work wrote can so be written again later, elsewhere.
+class CommandRecording {
+public:
+    CommandRecording();
+    ~CommandRecording();
+    CommandRecording(const CommandRecording&) = delete;
+    CommandRecording& operator=(const CommandRecording&) = delete;
+
+    const QStringList& statements() const { return statements_; }
+
+private:
+    friend void ExecuteCommand(const QString& statement);
+    QStringList statements_;
+    CommandRecording* outer_;
+};
 
 }  // namespace tresvia

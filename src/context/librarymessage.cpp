@@ -53,15 +53,30 @@ std::shared_ptr<MessagePresenter> setMessagePresenter(std::shared_ptr<MessagePre
     return std::exchange(installedPresenter(), std::move(presenter));
 }
 
+int MessagePresenter::choose(const QString& text, const QString& caption, const QStringList&, int escapeChoice) {
+    present(text, caption, MessageBoxFlags::IconQuestion | MessageBoxFlags::Ok);
+    return escapeChoice;
+}
+
+namespace {
+
+QString libraryCaption(int flags) {
+    return QStringLiteral("ORVAN Versión ") + VersionText(8, 8, 3, 4) + QStringLiteral(". ") +
+           (flags == MessageBoxFlags::IconError ? QStringLiteral("ERROR") : QStringLiteral("ATENCION"));
+}
+
+}  // namespace
+
 int ShowLibraryMessage(const QString& text, int flags) {
     if (flags == 0) flags = MessageBoxFlags::IconWarning | MessageBoxFlags::Ok;
-    const QString caption = QStringLiteral("ORVAN Versión ") + VersionText(8, 8, 3, 4) +
-                            QStringLiteral(". ") +
-                            (flags == MessageBoxFlags::IconError ? QStringLiteral("ERROR")
-                                                                 : QStringLiteral("ATENCION"));
     // A copy keeps the presenter alive even if it replaces itself while showing.
     const std::shared_ptr<MessagePresenter> presenter = installedPresenter();
-    return presenter->present(text, caption, flags);
+    return presenter->present(text, libraryCaption(flags), flags);
+}
+
+int ShowLibraryChoice(const QString& text, const QStringList& choices, int escapeChoice) {
+    const std::shared_ptr<MessagePresenter> presenter = installedPresenter();
+    return presenter->choose(text, libraryCaption(MessageBoxFlags::IconQuestion), choices, escapeChoice);
 }
 
 }  // namespace tresvia

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,9 @@ inline constexpr int IconQuestion = 0x20;
 inline constexpr int IconWarning = 0x30;
 inline constexpr int IconInformation = 0x40;
 inline constexpr int IconMask = 0xF0;
+// The second button is the one Enter presses (No of Yes and No), for a question whose Yes is
+// hard to undo.
+inline constexpr int DefaultButton2 = 0x100;
 }  // namespace MessageBoxFlags
 
 // The button pressed.
@@ -42,6 +46,10 @@ public:
     virtual ~MessagePresenter() = default;
     // Shows the message and returns the button pressed (a MessageBoxResult value).
     virtual int present(const QString& text, const QString& caption, int flags) = 0;
+    // Asks which of the named choices to take and returns its index. Without somebody to ask,
+    // the message is shown as a question and the choice that changes nothing, escapeChoice, is
+    // taken; a person can always take that one with Escape.
+    virtual int choose(const QString& text, const QString& caption, const QStringList& choices, int escapeChoice);
 };
 
 // For runs without a person: writes "caption: text" as one line to the sink and answers at once.
@@ -63,5 +71,8 @@ std::shared_ptr<MessagePresenter> setMessagePresenter(std::shared_ptr<MessagePre
 // Flags 0 mean a warning with an OK button. The caption is "ORVAN Versión 8.8.3.4. " followed by
 // "ERROR" for exactly the error icon with an OK button, "ATENCION" otherwise.
 int ShowLibraryMessage(const QString& text, int flags = 0);
+// A question whose answers are named choices rather than Yes and No, with the library's caption;
+// returns the index of the choice taken.
+int ShowLibraryChoice(const QString& text, const QStringList& choices, int escapeChoice);
 
 }  // namespace tresvia

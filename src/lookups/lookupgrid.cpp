@@ -108,6 +108,9 @@ QueryGrid::QueryGrid(Query& rows, QWidget* parent) : QTableView(parent), model_(
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows are chosen whole: Tab goes on to the next field instead of walking the cells,
+    // which only scrolled the code out of sight.
+    setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);

@@ -72,7 +72,7 @@ private:
 };
 
 // A read-only grid of whole rows over a query: rows 20 pixels high, no scroll bars, the
-// selection always shown, column widths from the model's columns.
+// selection always shown, column widths from the model's columns; Tab leaves it.
 class QueryGrid : public QTableView {
 public:
     static constexpr int RowHeight = 20;

@@ -4,6 +4,7 @@
 #include "data/fmdatam.h"
 #include "data/queryopener.h"
 #include "masterfiles/requiredmark.h"
+#include "ui/altletters.h"
 #include "ui/controltag.h"
 #include "ui/dateedit.h"
 #include "ui/gridpainting.h"
@@ -23,6 +24,8 @@ namespace tresvia {
 namespace {
 
 constexpr int FirstTop = 10;
+constexpr int CaptionLeft = 4;
+constexpr int CaptionGap = 8;  // between a caption and its control
 constexpr int RowStep = 23;
 constexpr int ControlHeight = 22;
 constexpr int GridRows = 7;
@@ -136,7 +139,8 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
                                     std::set<int>& detailPages)
 {
     auto* page = new QWidget;
-    pages_->addTab(page, group.caption);
+    // The users name their pages: each takes an Alt letter the window leaves free.
+    pages_->addTab(page, WithAltLetter(group.caption, AltLettersInUse(pages_->window())));
     const int pageTag = pages_->count();
     setTag(page, pageTag);
     pages_->setCurrentWidget(page);
@@ -174,23 +178,34 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
 
     std::vector<GridColumn> columns;
     const QFontMetrics metrics(pages_->font());
+    const std::vector<AdditionalFieldDefinition> fields = LoadAdditionalFields(group);
+    // The controls' column moves right as far as the longest caption needs, up to half the page;
+    // a caption longer still wraps onto more lines. No caption is cut.
+    const QFontMetrics captionMetrics(box->font());
+    int controlLeft = ControlLeft;
+    for (const AdditionalFieldDefinition& field : fields)
+        controlLeft = std::max(controlLeft, CaptionLeft + captionMetrics.horizontalAdvance(field.caption) + CaptionGap);
+    controlLeft = std::min(controlLeft, std::max(ControlLeft, scroll->width() / 2));
     int top = FirstTop;
     int right = 0;
-    for (const AdditionalFieldDefinition& field : LoadAdditionalFields(group)) {
+    for (const AdditionalFieldDefinition& field : fields) {
         if (grid != nullptr && field.typeCode > 0)
             columns.push_back(detailColumn(field, metrics));
-        auto* label = new QLabel(box);
-        // A long caption is cut short of the controls' column rather than run under it.
-        label->setText(QFontMetrics(label->font()).elidedText(field.caption, Qt::ElideRight, ControlLeft - 8));
-        label->setToolTip(field.caption);
-        label->move(4, top + 3);
+        // The caption names its control for the keyboard and for messages; an "&" in it is text.
+        auto* label = new QLabel(QString(field.caption).replace(QLatin1Char('&'), QStringLiteral("&&")), box);
+        label->setWordWrap(true);
+        const int captionWidth = controlLeft - CaptionLeft - CaptionGap;
+        label->resize(captionWidth, label->heightForWidth(captionWidth));
+        label->move(CaptionLeft, top + 3);
+        const int rowStep = std::max(RowStep, label->height() + 6);
         if (!HasFieldControl(field.typeCode) || entries_.size() >= static_cast<std::size_t>(MaxEntries)) {
-            top += RowStep;
+            top += rowStep;
             continue;
         }
         QWidget* control = createControl(field, box);
         control->setObjectName(QStringLiteral("CPO") + QString::number(entries_.size() + 1));
-        control->move(ControlLeft, top);
+        control->move(controlLeft, top);
+        label->setBuddy(control);
         control->setEnabled(false);
         Entry entry{field, pageTag, control, nullptr};
         if (field.required) {
@@ -202,7 +217,7 @@ void AdditionalFieldPages::addGroup(const AdditionalFieldGroup& group, std::set<
         if (hooks_.route)
             hooks_.route(control);
         right = std::max(right, control->geometry().right() + 12);
-        top += field.typeCode == AdditionalFieldType::LongText ? control->height() + 10 : RowStep;
+        top += field.typeCode == AdditionalFieldType::LongText ? std::max(control->height() + 10, rowStep) : rowStep;
     }
     box->resize(std::max(right, scroll->width() - 2), top);
     scroll->setWidget(box);
@@ -429,9 +444,15 @@ bool AdditionalFieldPages::pageFilled(int pageTag) const
 
 bool AdditionalFieldPages::singleRecordFieldsFilled(const std::set<int>& detailPages) const
 {
-    return std::all_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return detailPages.contains(entry.pageTag) || isFilled(entry.pageTag, entry);
+    return firstUnfilled(detailPages) == nullptr;
+}
+
+const AdditionalFieldPages::Entry* AdditionalFieldPages::firstUnfilled(const std::set<int>& detailPages) const
+{
+    const auto unfilled = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return !detailPages.contains(entry.pageTag) && !isFilled(entry.pageTag, entry);
     });
+    return unfilled == entries_.end() ? nullptr : &*unfilled;
 }
 
 QWidget* AdditionalFieldPages::firstControl(int pageTag) const

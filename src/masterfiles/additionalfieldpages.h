@@ -107,6 +107,8 @@ public:
     bool pageFilled(int pageTag) const;
     // Every required field outside the transactional pages is filled.
     bool singleRecordFieldsFilled(const std::set<int>& detailPages) const;
+    // The first required field outside the transactional pages that is empty; none when all are filled.
+    const Entry* firstUnfilled(const std::set<int>& detailPages) const;
     // The control that takes the focus on a page, or none.
     QWidget* firstControl(int pageTag) const;
 

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <utility>
 
 namespace tresvia {
 
@@ -100,7 +101,64 @@ void TfmArchiv::detailOkEnabling()
 {
     UpdateOkButton();
     const bool filled = CheckDetailRequired();
-    grdBtnOk->setEnabled(record_.detailRows.acceptable(!Edit1->text().trimmed().isEmpty(), filled));
+    // A new record's rows are held under its code: one that was checked.
+    const bool hasCode = Inserting ? !CurrentCode.isEmpty() : !Edit1->text().trimmed().isEmpty();
+    grdBtnOk->setEnabled(record_.detailRows.acceptable(hasCode, filled));
+}
+
+const Query* TfmArchiv::readDetailRows()
+{
+    RefreshDetail();
+    const QueryGrid* grid = GetDetailGrid();
+    return grid == nullptr ? nullptr : &grid->model()->rows();
+}
+
+int TfmArchiv::heldRowShown()
+{
+    const QueryGrid* grid = GetDetailGrid();
+    if (!Inserting || grid == nullptr)
+        return -1;
+    return record_.heldRows.rowShownAs(activePageTag(), HeldDetailRows::shownText(grid->model()->rows()));
+}
+
+void TfmArchiv::refreshDetailRows()
+{
+    if (!Inserting) {
+        RefreshDetail();
+        return;
+    }
+    if (const MasterRecordEditor::Result shown = record_.showHeldRows(activePageTag(), [this] { return readDetailRows(); });
+        !shown.done())
+        showRefusal(shown);
+}
+
+bool TfmArchiv::holdDetailRow()
+{
+    // A held row that is modified is written again as a new one, in its place.
+    const int replacing = DetailAdding ? -1 : heldRow_;
+    MasterRecordEditor::Result held;
+    {
+        const WaitCursor wait;
+        held = record_.showHeldRows(activePageTag(), [this] { return readDetailRows(); },
+                                    [this] {
+                                        const bool adding = std::exchange(DetailAdding, true);
+                                        try {
+                                            writeDetailRow();
+                                        } catch (...) {
+                                            DetailAdding = adding;
+                                            throw;
+                                        }
+                                        DetailAdding = adding;
+                                    },
+                                    replacing);
+    }
+    if (!held.done()) {
+        showRefusal(held);
+        return false;
+    }
+    DetailEditing = false;
+    SetDetailEditing(false);
+    return true;
 }
 
 bool TfmArchiv::detailCommandAllowed(RecordCommand command)
@@ -134,6 +192,7 @@ void TfmArchiv::grdBtnModClick()
 {
     if (!commandAllowed(RecordCommand::RowModify))
         return;
+    heldRow_ = heldRowShown();
     record_.detailRows.startModifying();
     SetDetailEditing(true);
     detailOkEnabling();
@@ -143,6 +202,11 @@ void TfmArchiv::grdBtnOkClick()
 {
     if (!commandAllowed(RecordCommand::RowAccept))
         return;
+    // A new record's rows wait for it; a row stored before it under its code is its own.
+    if (Inserting && (DetailAdding || heldRow_ >= 0)) {
+        holdDetailRow();
+        return;
+    }
     MasterRecordEditor::Result written;
     {
         const WaitCursor wait;
@@ -171,7 +235,7 @@ void TfmArchiv::detailRowWritten()
 {
     DetailEditing = false;
     SetDetailEditing(false);
-    RefreshDetail();
+    refreshDetailRows();
 }
 
 void TfmArchiv::SaveDetailRow()
@@ -200,6 +264,12 @@ void TfmArchiv::grdBtnDelClick()
         return;
     if (!CanDeleteDetailRow() || !askYesNo(QStringLiteral("Confirme si desea eliminar éste registro")))
         return;
+    if (const int held = heldRowShown(); held >= 0) {
+        record_.heldRows.release(held);
+        ClearDetailFields();
+        refreshDetailRows();
+        return;
+    }
     MasterRecordEditor::Result removed;
     {
         const WaitCursor wait;
@@ -215,7 +285,7 @@ void TfmArchiv::grdBtnDelClick()
         return;
     }
     ClearDetailFields();
-    RefreshDetail();
+    refreshDetailRows();
 }
 
 void TfmArchiv::DeleteDetailRow()

@@ -92,6 +92,12 @@ void TfmArchiv::buildControls()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
+    lbSaveBlocked = new QLabel(StatusBar1);
+    QPalette warning = lbSaveBlocked->palette();
+    warning.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    lbSaveBlocked->setPalette(warning);
+    StatusBar1->addPermanentWidget(lbSaveBlocked);
+    lbSaveBlocked->hide();
 
     routeControl(edBuscar);
     connect(ExitBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { OutBtnClick(); }); });
@@ -104,11 +110,7 @@ void TfmArchiv::SetFormSize(int clientWidth, int clientHeight, int listRows)
     Titlebar1->setGeometry(0, 0, clientWidth, TitleHeight);
     const int sidesHeight = clientHeight - TitleHeight - StatusHeight;
     pnGrid->setGeometry(0, TitleHeight, ListWidth, sidesHeight);
-    DBGrid->setGeometry(DBGrid->x(), DBGrid->y(), DBGrid->width(),
-                        DBGrid->heightForRows(listRows) + DBGrid->horizontalScrollBar()->sizeHint().height());
-    const int listButtonsTop = DBGrid->geometry().bottom() + 6;
-    for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext})
-        button->move(button->x(), listButtonsTop);
+    placeListGrid();
 
     pnData->setGeometry(ListWidth, TitleHeight, clientWidth - ListWidth, sidesHeight);
     const int dataWidth = pnData->width();
@@ -260,6 +262,8 @@ bool TfmArchiv::commandAllowed(RecordCommand command)
     case RecordCommand::Delete: return browsing && !FTable().isEmpty() && DeleteAllowed;
     case RecordCommand::Save: return ViewOnly || Editing;
     case RecordCommand::Cancel: return true;
+    // Only a new record, begun with what "Agregar" asks, starts from another one.
+    case RecordCommand::Copy: return !ViewOnly && Editing && Inserting;
     case RecordCommand::RowAdd:
     case RecordCommand::RowModify:
     case RecordCommand::RowDelete:
@@ -284,6 +288,7 @@ void TfmArchiv::ModBtnClick()
     if (!commandAllowed(RecordCommand::Modify))
         return;
     record_.startEditing(FTable());
+    rememberEditingBegan();
     SetEditing(true);
 }
 
@@ -341,13 +346,22 @@ void TfmArchiv::OkBtnClick()
         return;
     const bool inserted = Inserting;
     const QString bookmark = Inserting ? QString() : pager_.currentKey();
-    detailRowPending_ = DetailEditing && grdBtnOk->isEnabled();
+    // The row still being edited goes with the record: a new record's is held with its others
+    // first, and what it brings to the record (a part's cost) is then on screen.
+    const bool rowBeingEdited = DetailEditing && grdBtnOk->isEnabled();
+    if (rowBeingEdited && Inserting && (DetailAdding || heldRow_ >= 0) && !holdDetailRow())
+        return;
+    detailRowPending_ = rowBeingEdited && DetailEditing;
     MasterRecordEditor::Result saved;
     {
         const WaitCursor wait;
         saved = record_.save();
     }
     const bool detailRowWasPending = std::exchange(detailRowPending_, false);
+    if (saved.outcome == MasterRecordEditor::Outcome::ChangedMeanwhile) {
+        resolveConflict();
+        return;
+    }
     if (!saved.done()) {
         // Nothing was written: the record stays as the user left it, to be corrected or saved
         // again.
@@ -446,8 +460,13 @@ void TfmArchiv::OutBtnClick()
         closeForm();
         return;
     }
-    detached([this] {
-        reloadCurrentPage(QString());
+    backToBrowsing(QString());
+}
+
+void TfmArchiv::backToBrowsing(const QString& keepKey)
+{
+    detached([&] {
+        reloadCurrentPage(keepKey);
         ShowRecord(FTable(), false);
         SetEditing(false);
     });
@@ -463,7 +482,8 @@ void TfmArchiv::OutBtnClick()
 
 void TfmArchiv::btnImpClick()
 {
-    PrintRecord();
+    if (commandAllowed(RecordCommand::Copy))
+        PrintRecord();
 }
 
 bool TfmArchiv::eventFilter(QObject* watched, QEvent* event)

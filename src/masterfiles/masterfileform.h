@@ -6,9 +6,10 @@
 // the keys, and the hooks (virtual operations) through which a concrete form loads, checks and
 // saves its columns. The record's editing (its states, the code check, the statements of a save
 // or a delete, the cycle of its detail rows) is a MasterRecordEditor's; the form shows it and
-// hands it the file's steps. The class is written in four units: the form with its commands and
-// keys (masterfileform), the list side (masterfilelist), the record side (masterfileview) and
-// the detail rows' buttons (masterfiledetail).
+// hands it the file's steps. The class is written in five units: the form with its commands and
+// keys (masterfileform), the list side (masterfilelist), the record side (masterfileview), a
+// save that meets another user's change (masterfileconflict) and the detail rows' buttons
+// (masterfiledetail).
 //
 // Every command has one action, which buttons, keys and double clicks all run, and one guard,
 // commandAllowed: a key never does what its button may not.
@@ -24,6 +25,7 @@
 #include "lookups/lookupgrid.h"
 #include "masterfiles/additionalfieldpages.h"
 #include "masterfiles/masterrecordeditor.h"
+#include "masterfiles/recordfieldvalues.h"
 #include "ui/focusframes.h"
 
 #include <QDialog>
@@ -57,7 +59,8 @@ inline constexpr int ExtraCheck = 1006;
 }  // namespace ArchivTag
 
 // The commands of the record cycle, and those of the detail rows of the active page.
-enum class RecordCommand { Add, Modify, Delete, Save, Cancel, RowAdd, RowModify, RowDelete, RowAccept };
+// Copy: a new record takes another record's values ("Importar" of the products file).
+enum class RecordCommand { Add, Modify, Delete, Save, Cancel, Copy, RowAdd, RowModify, RowDelete, RowAccept };
 
 class TfmArchiv : public QDialog, private MasterRecordSteps {
     // Declared first: the state below is its own.
@@ -114,6 +117,9 @@ public:
     Query& FTable() { return pager_.page(); }
     KeySetPager& pager() { return pager_; }
     AdditionalFieldPages& additionalFields() { return *extraFields_; }
+
+    // The rows beside the record as shown, which a save writes only when changed.
+    SideTableCheck& sideTables() { return record_.sideTables; }
 
     // The one guard of every command, whatever runs it.
     bool commandAllowed(RecordCommand command);
@@ -196,6 +202,8 @@ public:
     QPushButton* OkBtn;
     QPushButton* OutBtn;
     QStatusBar* StatusBar1;
+    // At the right of the status bar, while "Actualizar" may not be pressed: why.
+    QLabel* lbSaveBlocked;
 
 protected:
     // The virtual operations, in the order the concrete forms know them.
@@ -204,6 +212,12 @@ protected:
     virtual void DetailDataChange();
     // The form-specific part of the "Actualizar" rule.
     virtual bool ValidateRecord() { return true; }
+    // The field that keeps ValidateRecord from holding, to tell the person what is missing;
+    // none when the form cannot point at one.
+    virtual QWidget* RequiredFieldMissing() { return nullptr; }
+    // The record's fields took another user's values beside the person's own: boxes derived
+    // from others (a margin from its price) follow.
+    virtual void RecordValuesMerged() {}
     virtual bool ConfirmDelete();
     // The search condition for the pattern, matched against SearchField.
     virtual QString BuildSearchCondition(const QString& text);
@@ -284,6 +298,14 @@ private:
 
     // Writes the detail row being edited; the page's buttons follow once it is written.
     void writeDetailRow();
+    // A new record's detail row being edited becomes one of its held rows; false when it could not.
+    bool holdDetailRow();
+    // The active page's rows read again: a new record's with its held rows.
+    void refreshDetailRows();
+    // RefreshDetail, and the rows the active page then shows.
+    const Query* readDetailRows();
+    // The held row the active page highlights; -1 for none.
+    int heldRowShown();
     void detailRowWritten();
     void buildControls();
     void buildListPane();
@@ -300,6 +322,8 @@ private:
     bool DBGridKeyDown(QKeyEvent* key);
     void pageFilled();
     void layOutListButtons();
+    // The list grid as high as its rows, title and scroll bar; the list's buttons below it.
+    void placeListGrid();
     void reloadCurrentPage(const QString& keepKey);
     void detailOkEnabling();
     void placeDetailButtons(QWidget* page);
@@ -309,9 +333,23 @@ private:
     int activePageTag() const;
     void focusDescription();
     void showHint(const QString& hint);
+    // Why "Actualizar" may not be pressed now; empty when it may.
+    QString saveBlockedReason();
     void closeForm();
     // What kept a command from being done: an error box for a failure, a warning otherwise.
     void showRefusal(const MasterRecordEditor::Result& result);
+    // The record's fields the person sees, outside the pages of rows.
+    std::vector<QWidget*> recordFields() const;
+    // The fields' values as the person sees them and as a save writes them.
+    FieldSnapshot fieldValues(const std::vector<QWidget*>& fields) const;
+    // The fields as the editing began, for a save that meets another user's change.
+    void rememberEditingBegan();
+    // A save refused because another user changed the record: shows what they changed and
+    // makes the record on screen what the person chooses.
+    void resolveConflict();
+    // Leaves the editing for the list, on the row of that key (the first without it), the record
+    // shown as stored.
+    void backToBrowsing(const QString& keepKey);
     // Runs the work with the list's change event detached.
     template <typename Work>
     void detached(Work&& work);
@@ -328,6 +366,8 @@ private:
     bool closing_ = false;
     QString saveWhere_;              // of the record's statement being built
     bool detailRowPending_ = false;  // a save writes the detail row being edited
+    FieldSnapshot editingBegan_;
+    int heldRow_ = -1;               // the held row being modified
 };
 
 template <typename Work>

@@ -58,10 +58,8 @@ void TfmArchiv::buildListPane()
     DBGrid = new QueryGrid(pager_.page(), pnGrid);
     // Code, description and class are wider than the list side: the grid scrolls sideways.
     DBGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    DBGrid->setGeometry(2, 56, ListWidth - 4,
-                        DBGrid->heightForRows(ListRows) + DBGrid->horizontalScrollBar()->sizeHint().height());
+    DBGrid->move(2, 56);
     PBArea = new GridFiller(DBGrid);
-    const int listButtonsTop = DBGrid->geometry().bottom() + 6;
     NewBtn = flatButton(pnGrid, QStringLiteral("Agregar"), QStyle::SP_FileIcon, QStringLiteral("Agregar nuevo registro"));
     setTag(NewBtn, ArchivTag::Search);
     ModBtn = flatButton(pnGrid, QStringLiteral("Modificar"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Modificar registro"));
@@ -70,9 +68,10 @@ void TfmArchiv::buildListPane()
     BtnNext = flatButton(pnGrid, QStringLiteral("Próximo"), QStyle::SP_ArrowRight, QStringLiteral("Próxima página"));
     for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext}) {
         FitButtonWidth(this, button);
-        button->move(2, listButtonsTop);
+        button->move(2, 0);
         button->setFixedHeight(26);
     }
+    placeListGrid();
 
     DBGrid->installEventFilter(this);
     connect(NewBtn, &QToolButton::clicked, this, [this] { RunGuarded([this] { NewBtnClick(); }); });
@@ -94,6 +93,16 @@ void TfmArchiv::buildListPane()
     };
 }
 
+void TfmArchiv::placeListGrid()
+{
+    // The titles' row is as high as its captions once the columns have them; the rows and the
+    // scroll bar come below it, the last row whole above the bar.
+    DBGrid->resize(ListWidth - 4, DBGrid->heightForRows(listRows_) + DBGrid->horizontalScrollBar()->sizeHint().height());
+    const int listButtonsTop = DBGrid->geometry().bottom() + 6;
+    for (QToolButton* button : {NewBtn, ModBtn, DelBtn, BtnPrev, BtnNext})
+        button->move(button->x(), listButtonsTop);
+}
+
 void TfmArchiv::SetupGrid()
 {
     ListColumns.insert(ListColumns.begin(), {{KeyField, CodeCaption, 70, ColumnKind::Text},
@@ -101,6 +110,7 @@ void TfmArchiv::SetupGrid()
     if (!ClassField.isEmpty())
         ListColumns.insert(ListColumns.begin() + 2, {ClassField, ClassCaption, 70, ColumnKind::Text});
     DBGrid->setColumns(ListColumns);
+    placeListGrid();
     FillSortTabs(true);
     SelectList = QStringLiteral("*");
 }

@@ -12,7 +12,6 @@ class QWidget;
 namespace tresvia::archiv {
 
 inline constexpr int FilesModule = 901;  // the authorizations of the master files
-inline constexpr int ListRows = 11;  // the grid's rows below its title
 inline constexpr int ClientWidth = 710;
 inline constexpr int ClientHeight = 417;
 inline constexpr int TitleHeight = 22;

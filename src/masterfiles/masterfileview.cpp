@@ -7,6 +7,7 @@
 #include "context/contextglobals.h"
 #include "context/librarymessage.h"
 #include "context/numberformat.h"
+#include "masterfiles/fieldcaption.h"
 #include "masterfiles/fieldrows.h"
 #include "masterfiles/numberentry.h"
 #include "masterfiles/picturefield.h"
@@ -38,11 +39,11 @@ namespace {
 
 constexpr int ExtraIntegerDigits = 10;  // the additional fields' integer box
 
-// Code, description, the pages' fields as they read, then the buttons: Tab reaches "Actualizar"
-// only after every field.
-void OrderFocus(QWidget* code, QWidget* description, QTabWidget* pages, const std::vector<QWidget*>& buttons)
+// The code panel's fields as they read (code, a person's type beside it, description or names),
+// the pages' fields, then the buttons: Tab reaches "Actualizar" only after every field.
+void OrderFocus(QWidget* codePanel, QTabWidget* pages, const std::vector<QWidget*>& buttons)
 {
-    std::vector<QWidget*> order{code, description};
+    std::vector<QWidget*> order = TabStopsInReadingOrder(codePanel);
     for (int page = 0; page < pages->count(); ++page) {
         const std::vector<QWidget*> fields = TabStopsInReadingOrder(pages->widget(page));
         order.insert(order.end(), fields.begin(), fields.end());
@@ -129,6 +130,7 @@ void TfmArchiv::ShowRecord(Query& data, bool keepCode)
     }
     ShowStoredText(Edit2, data.field(kDescription).asString().trimmed());
     extraFields_->load(TableName, SecondTableCode, KeyField, CurrentCode);
+    record_.rememberGroupRows();
     ShowDetailRow();
 }
 
@@ -185,7 +187,7 @@ void TfmArchiv::SetEditing(bool on)
         return;
     }
     Edit1->setEnabled(Inserting);
-    OrderFocus(Edit1, Edit2, PageD, {OkBtn, OutBtn});
+    OrderFocus(pbCodigo, PageD, {OkBtn, OutBtn});
     if (Inserting)
         Edit1->setFocus();
     else
@@ -207,12 +209,36 @@ void TfmArchiv::ShowRequiredMarks(bool show)
 
 void TfmArchiv::UpdateOkButton()
 {
-    if (ViewOnly) {
-        OkBtn->setEnabled(true);
-        return;
-    }
-    OkBtn->setEnabled(!Edit1->text().isEmpty() && !Edit2->text().isEmpty()
-                      && extraFields_->singleRecordFieldsFilled(DetailPages) && ValidateRecord());
+    const QString blocked = ViewOnly ? QString() : saveBlockedReason();
+    OkBtn->setEnabled(blocked.isEmpty());
+    OkBtn->setToolTip(blocked);
+    lbSaveBlocked->setText(blocked);
+    lbSaveBlocked->setVisible(Editing && !blocked.isEmpty());
+}
+
+QString TfmArchiv::saveBlockedReason()
+{
+    const QWidget* missing = nullptr;
+    if (Edit1->text().isEmpty())
+        missing = Edit1;
+    else if (Edit2->text().isEmpty())
+        missing = Edit2;
+    else if (const AdditionalFieldPages::Entry* field = extraFields_->firstUnfilled(DetailPages))
+        missing = field->control;
+    else if (!ValidateRecord())
+        missing = RequiredFieldMissing();
+    else
+        return {};
+    // A person finds the field by its caption and its page.
+    const QString required = QStringLiteral("Falta un dato obligatorio");
+    if (missing == nullptr)
+        return required;
+    const QString caption = FieldCaption(missing);
+    const QString page = FieldPageCaption(missing, PageD);
+    const QString onPage = page.isEmpty() ? QString() : QStringLiteral("la página «") + page + QStringLiteral("»");
+    if (caption.isEmpty())
+        return onPage.isEmpty() ? required : required + QStringLiteral(" en ") + onPage;
+    return required + QStringLiteral(": ") + caption + (onPage.isEmpty() ? QString() : QStringLiteral(", en ") + onPage);
 }
 
 void TfmArchiv::ObligChange()

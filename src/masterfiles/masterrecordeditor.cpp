@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "data/queryroutines.h"
 #include "data/sqlbuilders.h"
+#include "data/sqlliterals.h"
 #include "data/transaction.h"
 #include "masterfiles/additionalfields.h"
 #include "platform/error.h"
@@ -11,7 +12,7 @@
 namespace tresvia {
 
 MasterRecordEditor::MasterRecordEditor(Connection& connection, MasterRecordSteps& steps)
-    : connection_(connection), steps_(steps)
+    : sideTables(connection), connection_(connection), steps_(steps)
 {
 }
 
@@ -36,6 +37,30 @@ void MasterRecordEditor::startNew()
     editing = true;
     currentCode.clear();
     loadedRow_.clear();
+    heldRows.clear();
+    sideTables.forget();
+}
+
+QString MasterRecordEditor::writtenText(const GroupRowValues& group)
+{
+    QStringList literals;
+    for (const TypedValue& value : group.values)
+        literals << SqlLiteral(value);
+    return literals.join(QChar(0x1f));
+}
+
+void MasterRecordEditor::rememberGroupRows()
+{
+    sideTables.forget();
+    if (currentCode.isEmpty())
+        return;
+    for (const GroupRowValues& group : steps_.groupRows()) {
+        QStringList columns;
+        for (const QString& column : group.columns)
+            columns << u'[' + column + u']';
+        if (!columns.isEmpty())
+            sideTables.remember(group.table, columns.join(QStringLiteral(", ")), keyCondition(), writtenText(group));
+    }
 }
 
 void MasterRecordEditor::startEditing(const Query& row)
@@ -54,6 +79,7 @@ void MasterRecordEditor::stopEditing()
     inserting = false;
     editing = false;
     loadedRow_.clear();
+    heldRows.clear();
 }
 
 QString MasterRecordEditor::keyCondition() const
@@ -96,6 +122,8 @@ MasterRecordEditor::Result MasterRecordEditor::inTransaction(Work&& work)
         case Outcome::Failed: break;
         }
         return {Outcome::Failed, QString()};
+    } catch (const ChangedByAnotherUser& error) {
+        return {Outcome::ChangedMeanwhile, error.message()};
     } catch (const Error& error) {
         return {Outcome::Failed, error.message()};
     }
@@ -107,6 +135,15 @@ bool MasterRecordEditor::codeTaken()
     Query query(connection_);
     query.setSql(QStringLiteral("SELECT TOP 1 ") + keyField + QStringLiteral(" FROM ") + tableName
                  + QStringLiteral(" WITH (UPDLOCK, HOLDLOCK) WHERE ") + keyCondition());
+    query.open();
+    return !query.isEmpty();
+}
+
+bool MasterRecordEditor::recordStillThere()
+{
+    Query query(connection_);
+    query.setSql(QStringLiteral("SELECT TOP 1 ") + keyField + QStringLiteral(" FROM ") + tableName
+                 + QStringLiteral(" WITH (UPDLOCK, ROWLOCK) WHERE ") + keyCondition());
     query.open();
     return !query.isEmpty();
 }
@@ -139,9 +176,10 @@ MasterRecordEditor::Outcome MasterRecordEditor::compareWithLoadedRow(const QStri
 
 MasterRecordEditor::Result MasterRecordEditor::save()
 {
-    return inTransaction([this] {
+    const Result result = inTransaction([this] {
         if (inserting && codeTaken())
             return Outcome::CodeTaken;
+        writeHeldRows();
         // The row still being edited first: what it brings to the record (an import costing's
         // cost, a composite's new part) belongs in the record's own statement.
         steps_.savePendingDetailRow();
@@ -152,11 +190,24 @@ MasterRecordEditor::Result MasterRecordEditor::save()
                 return changed;
         }
         ExecuteCommand(statement);
+        // A group this user did not change is not written: another user's change to it stays.
         for (const GroupRowValues& group : steps_.groupRows())
-            SaveSingleRecordGroup(group.table, keyField, currentCode, group.columns, group.values);
+            if (inserting || sideTables.mustWrite(group.table, writtenText(group)))
+                SaveSingleRecordGroup(group.table, keyField, currentCode, group.columns, group.values);
         steps_.afterSave();
         return Outcome::Done;
     });
+    // Written: the rows are the stored record's now.
+    if (result.done())
+        heldRows.clear();
+    return result;
+}
+
+void MasterRecordEditor::writeHeldRows()
+{
+    for (const HeldDetailRows::Row& row : heldRows.rows())
+        for (const QString& statement : HeldDetailRows::statementsFor(row, currentCode))
+            ExecuteCommand(statement);
 }
 
 void MasterRecordEditor::deleteRecordRows()
@@ -181,6 +232,9 @@ MasterRecordEditor::Result MasterRecordEditor::remove()
 MasterRecordEditor::Result MasterRecordEditor::changeDetailRows(const std::function<QString()>& work)
 {
     return inTransaction([&] {
+        // Rows of a record somebody deleted meanwhile would belong to nothing.
+        if (!inserting && !recordStillThere())
+            return Outcome::DeletedMeanwhile;
         refusal_ = work();
         return refusal_.isEmpty() ? Outcome::Done : Outcome::Refused;
     });
@@ -188,13 +242,67 @@ MasterRecordEditor::Result MasterRecordEditor::changeDetailRows(const std::funct
 
 MasterRecordEditor::Result MasterRecordEditor::abandon()
 {
-    if (!inserting || currentCode.isEmpty())
-        return {};
-    return inTransaction([this] {
-        if (!codeTaken())
-            deleteRecordRows();
-        return Outcome::Done;
-    });
+    heldRows.clear();
+    return {};
+}
+
+QStringList MasterRecordEditor::pageRows(const QString& statement)
+{
+    QStringList rows;
+    if (statement.isEmpty())
+        return rows;
+    Query query(connection_);
+    query.setSql(statement);
+    query.open();
+    for (query.first(); !query.eof(); query.next())
+        rows << HeldDetailRows::shownText(query);
+    return rows;
+}
+
+MasterRecordEditor::Result MasterRecordEditor::showHeldRows(int page, const std::function<const Query*()>& show,
+                                                            const std::function<void()>& write, int replacing)
+{
+    std::vector<HeldDetailRows::Row> rows = heldRows.rows();
+    try {
+        if (write) {
+            // The row as the page's boxes hold it, written after the held rows before it: showing
+            // the page reads the boxes again.
+            HeldDetailRows::Row written{page, currentCode, {}, {}};
+            const bool inPlace = replacing >= 0 && replacing < static_cast<int>(rows.size());
+            const int at = inPlace ? replacing : static_cast<int>(rows.size());
+            const Transaction transaction(connection_);
+            for (int i = 0; i < at; ++i)
+                for (const QString& text : HeldDetailRows::statementsFor(rows[i], currentCode))
+                    ExecuteCommand(text);
+            const CommandRecording recording;
+            write();
+            written.statements = recording.statements();
+            if (inPlace)
+                rows[at] = written;
+            else
+                rows.push_back(written);
+        }
+        const Transaction transaction(connection_);
+        // The page as stored, then row by row what each held row adds to it.
+        const Query* shown = show();
+        const QString statement = shown != nullptr && shown->isOpen() ? shown->sql() : QString();
+        QStringList before = pageRows(statement);
+        for (HeldDetailRows::Row& row : rows) {
+            for (const QString& text : HeldDetailRows::statementsFor(row, currentCode))
+                ExecuteCommand(text);
+            if (row.page != page)
+                continue;
+            const QStringList after = pageRows(statement);
+            row.shownAs = HeldDetailRows::added(before, after);
+            before = after;
+        }
+        show();
+        // Never committed: the rows are written with the record.
+    } catch (const Error& error) {
+        return {Outcome::Failed, error.message()};
+    }
+    heldRows.replaceAll(std::move(rows));
+    return {};
 }
 
 }  // namespace tresvia

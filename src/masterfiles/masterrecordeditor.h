@@ -14,6 +14,8 @@
 
 #include "masterfiles/additionalfields.h"
 #include "masterfiles/detailrowcycle.h"
+#include "masterfiles/helddetailrows.h"
+#include "masterfiles/sidetablecheck.h"
 
 #include <QMap>
 #include <QString>
@@ -69,9 +71,16 @@ public:
     bool editing = false;
     // The editing of the record's detail rows.
     DetailRowCycle detailRows;
+    // A new record's detail rows, written only with the record.
+    HeldDetailRows heldRows;
+    // The rows beside the record as shown, which a save writes only when changed.
+    SideTableCheck sideTables;
 
     // A new record with no code yet.
     void startNew();
+    // The record on screen was shown: its single-record groups as stored now are what a save
+    // compares them with.
+    void rememberGroupRows();
     // Editing the row the form shows: its values are the ones a save compares with.
     void startEditing(const Query& row);
     // Back to browsing, after a save, a delete or an abandon.
@@ -108,13 +117,20 @@ public:
     // Deletes the record, the rows of its transactional groups and what the file relates to it,
     // in one transaction; the record stays on screen when it fails.
     Result remove();
-    // Leaves a new record: what was written for its code before the save (detail rows) goes,
-    // unless somebody else's record has taken that code meanwhile, whose rows they are now.
+    // Leaves a new record: its held detail rows go with it; nothing of it was written.
     Result abandon();
-    // One change of the record's detail rows (writing or deleting a row), whole or not at all:
-    // the work runs in a transaction and returns why it may not be done, which undoes it, or
-    // nothing.
+    // One change of a stored record's detail rows (writing or deleting a row), whole or not at
+    // all: the work runs in a transaction, once the record is found still there and locked, and
+    // returns why it may not be done, which undoes it, or nothing.
     Result changeDetailRows(const std::function<QString()>& work);
+
+    // A new record's detail rows on the page tagged `page`: in a transaction that is rolled back,
+    // the held rows are written under the current code and `show` reads the page's rows (it
+    // returns them, or null for a page without rows of its own). With `write`, the statements it
+    // runs become a held row: a new one, or the one at `replacing`, whose place it takes. A
+    // statement that fails leaves the held rows as they were.
+    Result showHeldRows(int page, const std::function<const Query*()>& show, const std::function<void()>& write = {},
+                        int replacing = -1);
 
     // The messages of the outcomes.
     static QString codeTakenMessage();
@@ -129,6 +145,10 @@ private:
     template <typename Work>
     Result inTransaction(Work&& work);
     bool codeTaken();
+    bool recordStillThere();
+    static QString writtenText(const GroupRowValues& group);
+    void writeHeldRows();
+    QStringList pageRows(const QString& statement);
     Outcome compareWithLoadedRow(const QStringList& columns);
     void deleteRecordRows();
     QString keyCondition() const;

@@ -4,6 +4,7 @@
 #include "masterfiles/picturefield.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QPushButton>
 #include <QStyle>
 
@@ -33,6 +34,18 @@ void PicturePage::load()
 {
     chkImg->setEnabled(picture_.load(form_->CurrentCode, DBImage));
     BtnClear->setEnabled(picture_.exists() && form_->Editing);
+    rememberStored();
+}
+
+QString PicturePage::shownPicture() const
+{
+    return QString::fromLatin1(QCryptographicHash::hash(DBImage->bitmapBytes(), QCryptographicHash::Sha256).toHex());
+}
+
+void PicturePage::rememberStored()
+{
+    form_->sideTables().remember(picture_.tableName(), QStringLiteral("Imagen"), picture_.condition(form_->CurrentCode),
+                                 shownPicture());
 }
 
 void PicturePage::clear()
@@ -52,7 +65,9 @@ void PicturePage::showEditing(bool editing, bool mayChange)
 
 void PicturePage::save()
 {
-    picture_.save(form_->CurrentCode, DBImage);
+    // A picture this user did not change is not written: another user's stays.
+    if (form_->Inserting || form_->sideTables().mustWrite(picture_.tableName(), shownPicture()))
+        picture_.save(form_->CurrentCode, DBImage);
 }
 
 void PicturePage::LoadImgClick()
@@ -71,6 +86,9 @@ void PicturePage::BtnClearClick()
 {
     picture_.remove(form_->CurrentCode);
     DBImage->clearPicture();
+    // The picture deleted is this user's doing, not another's.
+    if (!form_->Inserting)
+        rememberStored();
     BtnClear->setEnabled(false);
     chkImg->setEnabled(picture_.exists());
 }

@@ -33,7 +33,9 @@ public:
     void clear();
     // "Cargar imagen" while editing; "Borrar" while editing a record whose picture is stored.
     void showEditing(bool editing, bool mayChange = true);
-    // Writes the picture on screen to the record's row.
+    // Writes the picture on screen to the record's row: a new record's always, a stored
+    // record's only when its picture changed since it was shown, and then only when nobody
+    // changed the stored one meanwhile (ChangedByAnotherUser).
     void save();
 
     void LoadImgClick();
@@ -41,6 +43,11 @@ public:
     void BtnClearClick();
 
 private:
+    // The stored picture as it is now is the one a save compares with.
+    void rememberStored();
+    // The picture on screen, as a text that changes with it.
+    QString shownPicture() const;
+
     TfmArchiv* form_;
     RecordPicture picture_;
 };

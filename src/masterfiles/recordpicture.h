@@ -25,8 +25,11 @@ public:
     // The statement save runs.
     QString saveStatement(const QString& code, const QByteArray& bitmap) const;
 
-private:
+    const QString& tableName() const { return tableName_; }
+    // The record's row of the table.
     QString condition(const QString& code) const;
+
+private:
     QString tableName_;
     QString keyField_;
     bool exists_ = false;

@@ -464,7 +464,12 @@ bool TfmConvenios::ShowItemDescription(int kind)
 
 bool TfmConvenios::ValidateRecord()
 {
-    return !Edit3->text().trimmed().isEmpty();
+    return RequiredFieldMissing() == nullptr;
+}
+
+QWidget* TfmConvenios::RequiredFieldMissing()
+{
+    return Edit3->text().trimmed().isEmpty() ? Edit3 : nullptr;
 }
 
 void TfmConvenios::enableLineControls()

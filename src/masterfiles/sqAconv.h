@@ -80,6 +80,7 @@ protected:
     void ClearExtra() override;
     void ShowRecord(Query& data, bool keepCode) override;
     bool ValidateRecord() override;
+    QWidget* RequiredFieldMissing() override;
     void ShowRequiredMarks(bool show) override;
     void ControlExit(QWidget* control) override;
     void BuildSaveStatement() override;

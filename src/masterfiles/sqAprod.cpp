@@ -302,6 +302,11 @@ void TfmProductos::ShowRecord(Query& data, bool keepCode)
     enableRowPages();
 }
 
+void TfmProductos::RecordValuesMerged()
+{
+    pricing_->MarginsFromPrices();
+}
+
 void TfmProductos::openRowPages()
 {
     for (RowPage* page : rowPages_)
@@ -754,10 +759,17 @@ void TfmProductos::RefreshDetail()
 void TfmProductos::acceptImportCosting(const ImportCosting& costing)
 {
     // The costing becomes the product's on screen: national costs, prices at the exchange rate
-    // and the costing's margins.
+    // and the costing's margins. A user whose profile keeps the costs read-only records the
+    // costing only: the costs stay, and the prices that go with them; so does a price the
+    // profile keeps read-only.
+    for (QLineEdit* cost : {edCostAct, edCostPro, edCostAnt})
+        if (!fieldEditable(tagOf(cost)))
+            return;
     for (QLineEdit* cost : {edCostAct, edCostPro, edCostAnt})
         cost->setText(CostText(costing.nationalCost));
     for (int i = 0; i < 3; ++i) {
+        if (!fieldEditable(tagOf(edPrecio[i])))
+            continue;
         edPrecio[i]->setText(FormatAmount(costing.prices[i]));
         edMargen[i]->setText(costing.margins[i]);
     }

@@ -177,6 +177,7 @@ protected:
     void SaveDetailRow() override;
     QueryGrid* GetDetailGrid() override;
     void ShowRecord(Query& data, bool keepCode) override;
+    void RecordValuesMerged() override;
     void BuildSaveStatement() override;
     void ShowRequiredMarks(bool show) override;
     void SetDetailEditing(bool on) override;

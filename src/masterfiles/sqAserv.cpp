@@ -499,6 +499,11 @@ bool TfmServicios::ValidateRecord()
     return AssignedInstance > 0;
 }
 
+QWidget* TfmServicios::RequiredFieldMissing()
+{
+    return AssignedInstance > 0 ? nullptr : ArbolIns;
+}
+
 bool TfmServicios::RejectNewCode()
 {
     const QString code = quoted(Edit1->text().trimmed());

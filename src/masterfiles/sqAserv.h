@@ -96,6 +96,7 @@ public:
 
 protected:
     bool ValidateRecord() override;
+    QWidget* RequiredFieldMissing() override;
     bool RejectNewCode() override;
     bool CheckDetailRequired() override;
     void ClearDetailFields() override;

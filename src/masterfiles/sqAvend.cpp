@@ -26,6 +26,10 @@
 #include <QToolButton>
 
 namespace tresvia {
+
+namespace {
+const QString kCommissions = QStringLiteral("SACVEN");
+}  // namespace
 namespace {
 
 constexpr int VendorKind = 3;  // vendors in the fiscal register
@@ -349,6 +353,8 @@ void TfmVendedores::ShowRecord(Query& data, bool keepCode)
     (integer("EsComiTM") > 0 ? ckComiPorct : ckComiDismi)->setChecked(true);
     showCommissions();
     showParty(data);
+    sideTables().remember(kCommissions, QStringLiteral("TipoRgo, NroUnico, Desde, Hasta, Monto"),
+                          SqlCondition({KeyField}, {TypedValue::text(CurrentCode)}), commissionsText());
 }
 
 bool TfmVendedores::ValidateRecord()
@@ -472,17 +478,16 @@ void TfmVendedores::saveCommissionRow(int rangeType, int number, double from, do
     ExecuteCommand(EndStatement());
 }
 
-void TfmVendedores::AfterSave()
+std::vector<TfmVendedores::CommissionRow> TfmVendedores::commissionRows()
 {
-    saveParty();
-    const WaitCursor wait;
+    std::vector<CommissionRow> rows;
     // Every row is written, empty ones as 0, so that the scheme is complete whichever part of
     // it is switched on later.
     for (int rangeType = 0; rangeType < PriceLevels; ++rangeType)
         for (int number = 0; number < PriceLevels; ++number) {
             const double percent = ReadNumber(priceLevelEdit(rangeType, number)->text());
             if (percent >= 0)
-                saveCommissionRow(rangeType, number, 0, 0, percent);
+                rows.push_back({rangeType, number, 0, 0, percent});
         }
     for (int rangeType = FirstRangeType; rangeType <= LastRangeType; ++rangeType) {
         const CommissionRanges& table = rangesOfType(rangeType);
@@ -491,10 +496,29 @@ void TfmVendedores::AfterSave()
             const double percent = ReadNumber(table.percent[row]->text());
             const double to = ReadNumber(table.to[row]->text());
             if (percent >= 0 || to >= 0)
-                saveCommissionRow(rangeType, row + 1, from, to, percent);
+                rows.push_back({rangeType, row + 1, from, to, percent});
             from = to + 1;
         }
     }
+    return rows;
+}
+
+QString TfmVendedores::commissionsText()
+{
+    QStringList rows;
+    for (const CommissionRow& row : commissionRows())
+        rows << QStringLiteral("%1:%2:%3:%4:%5").arg(row.rangeType).arg(row.number).arg(row.from).arg(row.to).arg(row.percent);
+    return rows.join(u' ');
+}
+
+void TfmVendedores::AfterSave()
+{
+    saveParty();
+    const WaitCursor wait;
+    // Commissions this user did not change are not written: another user's change stays.
+    if (Inserting || sideTables().mustWrite(kCommissions, commissionsText()))
+        for (const CommissionRow& row : commissionRows())
+            saveCommissionRow(row.rangeType, row.number, row.from, row.to, row.percent);
     openCommissions();
 }
 

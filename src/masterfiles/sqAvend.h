@@ -4,6 +4,8 @@
 // collected amount, profit percentage, days of tolerance).
 #pragma once
 
+#include <vector>
+
 #include "data/query.h"
 #include "masterfiles/thirdpartyform.h"
 
@@ -87,6 +89,17 @@ private:
     void leavePercentage(QLineEdit* edit);
     void leaveUpperLimit(int tag, QLineEdit* edit);
     void saveCommissionRow(int rangeType, int number, double from, double to, double percent);
+    struct CommissionRow {
+        int rangeType;
+        int number;
+        double from;
+        double to;
+        double percent;
+    };
+    // The rows a save writes, from the commission pages as they stand.
+    std::vector<CommissionRow> commissionRows();
+    // Those rows as one text, which changes with any of them.
+    QString commissionsText();
 };
 
 // Opens the vendors file modally: with a code and viewOnly, that vendor only ("INFORMACION

@@ -6,8 +6,10 @@
 #include "data/queryopener.h"
 #include "ui/gridpainting.h"
 
+#include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
+#include <algorithm>
 
 namespace tresvia {
 namespace {
@@ -70,6 +72,9 @@ StatisticsGrid::StatisticsGrid(const std::vector<GridColumn>& statisticColumns, 
     setItemDelegate(new StatisticsDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setColumns(statisticColumns);
+    // The grid scrolls sideways: a column as wide as its title costs nothing, a cut title a guess.
+    for (int column = 0; column < horizontalHeader()->count(); ++column)
+        setColumnWidth(column, std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
 }
 
 void StatisticsGrid::open(const QString& table, const QString& keyColumn, const QString& key, const QString& firstPeriod,

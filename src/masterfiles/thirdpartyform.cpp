@@ -218,11 +218,13 @@ void TfmTerceros::addPartyColumns()
                {TypedValue::integer(CBTipoID->currentIndex()), TypedValue::text(order)});
 }
 
-bool TfmTerceros::partyValid() const
+QWidget* TfmTerceros::partyMissingField() const
 {
-    if (isNatural() && (edname1->text().trimmed().isEmpty() || edApellido1->text().trimmed().isEmpty()))
-        return false;
-    return !Edit3->text().trimmed().isEmpty();
+    if (isNatural())
+        for (QLineEdit* part : {edname1, edApellido1})
+            if (part->text().trimmed().isEmpty())
+                return part;
+    return Edit3->text().trimmed().isEmpty() ? Edit3 : nullptr;
 }
 
 void TfmTerceros::showParty(Query& data)

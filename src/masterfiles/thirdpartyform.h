@@ -82,7 +82,10 @@ protected:
     void showParty(Query& data);
     void composeName();
     void addPartyColumns();  // "TipoID3", "DescOrder"
-    bool partyValid() const;
+    bool partyValid() const { return partyMissingField() == nullptr; }
+    // The first of the party's required fields that is empty.
+    QWidget* partyMissingField() const;
+    QWidget* RequiredFieldMissing() override { return partyMissingField(); }
     void clearParty();
     void showPartyMarks(bool show);
     // Remembers the entry value of the shared controls; true when the control was one of them.

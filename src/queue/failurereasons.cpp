@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "data/querystatement.h"
 #include "data/sqlliterals.h"
+#include "queue/uncertaindelivery.h"
 
 #include <QStringList>
 
@@ -65,6 +66,13 @@ QString FailureReasons::readStatement(const QList<int>& identifiers) {
 QString FailureReasons::latestStatement() {
     return QStringLiteral("SELECT TOP 1 CORRELATIVO,FECHA,TEXTO FROM %1 WITH (NOLOCK) ORDER BY FECHA DESC,CORRELATIVO DESC")
         .arg(tableName());
+}
+
+QString FailureReasons::mayHaveGoneOutCondition(const QString& textColumn) {
+    QStringList terms;
+    for (const QString& mark : UncertainDeliveryMarks())
+        terms << textColumn + QStringLiteral(" LIKE ") + SqlLiteral(TypedValue::text(u'%' + mark + u'%'));
+    return u'(' + terms.join(QStringLiteral(" OR ")) + u')';
 }
 
 void FailureReasons::record(int identifier, const QString& text) { RunStatement(query_, recordStatement(identifier, text)); }

@@ -37,6 +37,9 @@ public:
     static QString readStatement(const QList<int>& identifiers);
     // The reason recorded last.
     static QString latestStatement();
+    // Whether the reason in `textColumn` says that the row's message may have gone out after all
+    // (uncertaindelivery.h), as a condition of a statement over the table.
+    static QString mayHaveGoneOutCondition(const QString& textColumn);
 
     // Runs its statements on the caller's query, and so in the caller's transaction.
     explicit FailureReasons(Query& query) : query_(query) {}

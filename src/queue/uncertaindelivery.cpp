@@ -1,9 +1,12 @@
 #include "queue/uncertaindelivery.h"
 
+#include <algorithm>
+
 namespace tresvia {
 namespace {
 
-const QString kUnconfirmed = QStringLiteral("el servidor SMTP recibió el mensaje completo y no dio su respuesta final");
+const QString kUnconfirmedMark = QStringLiteral("el mensaje completo y no dio su respuesta final");
+const QString kUnconfirmed = QStringLiteral("el servidor SMTP recibió ") + kUnconfirmedMark;
 const QString kNotMarked = QStringLiteral("enviado, pero no se pudo marcar B");
 
 }  // namespace
@@ -15,8 +18,14 @@ QString UnconfirmedDeliveryText(const QString& reason) {
 
 QString SentButNotMarkedText(const QString& error) { return kNotMarked + QStringLiteral(": ") + error; }
 
+const QStringList& UncertainDeliveryMarks() {
+    static const QStringList marks{kUnconfirmedMark, kNotMarked};
+    return marks;
+}
+
 bool MayHaveGoneOut(const QString& failureReason) {
-    return failureReason.contains(kUnconfirmed) || failureReason.contains(kNotMarked);
+    const QStringList& marks = UncertainDeliveryMarks();
+    return std::any_of(marks.cbegin(), marks.cend(), [&](const QString& mark) { return failureReason.contains(mark); });
 }
 
 }  // namespace tresvia

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tresvia {
 
@@ -13,6 +14,11 @@ QString UnconfirmedDeliveryText(const QString& reason);
 
 // The failure text of a row whose message was sent but whose "B" update failed with `error`.
 QString SentButNotMarkedText(const QString& error);
+
+// Pieces of text that only those two failure texts hold: a reason holding one of them is one
+// of the two. Plain ASCII without LIKE's wildcards, so that a LIKE '%piece%' finds the same rows
+// whatever the database's collation or code page, the service's own check as much as this one.
+const QStringList& UncertainDeliveryMarks();
 
 // Whether a row's stored failure reason is one of the two.
 bool MayHaveGoneOut(const QString& failureReason);

@@ -3,6 +3,7 @@
 #include "data/querystatement.h"
 #include "data/sqlbuilders.h"
 #include "data/sqlliterals.h"
+#include "data/transaction.h"
 #include "platform/error.h"
 #include "queue/failurereasons.h"
 #include "service/queuetables.h"
@@ -80,15 +81,65 @@ QString namedRows(const RequeueRequest& request) {
     return request.identifiers.isEmpty() ? queueFilterCondition(failedRowsOf(request)) : identifierList(request.identifiers);
 }
 
+// The batch's own copy of the rows it read, each marked when its reason says that its message
+// may have gone out: the reasons table may be missing (a service of before), and a statement
+// naming it would then fail, so the mark is set where the table is known to exist.
+const QString kReadRows = QStringLiteral("#REENCOLAR");
+const QString kUnconfirmedColumn = QStringLiteral("INCIERTA");
+const QString kReasonColumn = QStringLiteral("MOTIVO");
+
 // The rows it changes.
 QString changedRows(const RequeueRequest& request) {
-    if (request.identifiers.isEmpty()) return namedRows(request);
-    const QString statuses = request.includeSent ? QStringLiteral("ESTATUS IN (%1,%2)").arg(literal(kSent), literal(kFailed))
-                                                 : QStringLiteral("ESTATUS=") + literal(kFailed);
-    return u'(' + namedRows(request) + QStringLiteral(") And (") + statuses + u')';
+    QString rows = namedRows(request);
+    if (!request.identifiers.isEmpty()) {
+        const QString statuses = request.includeSent
+                                     ? QStringLiteral("ESTATUS IN (%1,%2)").arg(literal(kSent), literal(kFailed))
+                                     : QStringLiteral("ESTATUS=") + literal(kFailed);
+        rows = u'(' + rows + QStringLiteral(") And (") + statuses + u')';
+    }
+    if (request.includeUnconfirmed) return rows;
+    return u'(' + rows + QStringLiteral(") And (CORRELATIVO NOT IN (SELECT CORRELATIVO FROM %1 WHERE %2=1))")
+                             .arg(kReadRows, kUnconfirmedColumn);
 }
 
 QString orderedRows(const QString& select) { return select + QStringLiteral(" ORDER BY CORRELATIVO"); }
+
+// Sent in one batch, the statements of a transaction would go on past an error that ends only
+// its own statement (a lock time-out, a truncation) and reach COMMIT: under XACT_ABORT the first
+// error ends the batch and rolls the transaction back. The desk's other work shares the
+// connection and expects an error to end only its statement, so the setting goes off again at
+// the end, and after a failure (`kEndOfFailedBatch`).
+const QString kAbortOnError = QStringLiteral("SET XACT_ABORT ON");
+const QString kStatementErrorsOnly = QStringLiteral("SET XACT_ABORT OFF");
+
+// A batch cut short may leave its transaction open, and its lock and its copy of the rows with
+// it, for as long as the connection lives; and its XACT_ABORT on.
+const QString kEndOfFailedBatch = Transaction::rollbackStatement() + u'\n' + kStatementErrorsOnly;
+
+// Reads the rows named, and their reasons, into the batch's copy and hands the copy back as
+// they were; with `change`, under update locks held to the end, and with the change between.
+// A transaction either way, so that a batch cut short takes its copy with it.
+QString requeueBatch(const RequeueRequest& request, bool change) {
+    const QString lock = change ? QStringLiteral(" WITH (UPDLOCK,HOLDLOCK)") : QString();
+    const QString& reasons = FailureReasons::tableName();
+    QStringList statements{
+        kAbortOnError, Transaction::beginStatement(),
+        QStringLiteral("SELECT %1,0 AS %2,CAST(NULL AS varchar(%3)) AS %4 INTO %5 FROM %6%7 WHERE %8")
+            .arg(kRowColumns, kUnconfirmedColumn)
+            .arg(FailureReasons::MaximumLength)
+            .arg(kReasonColumn, kReadRows, kTable, lock, namedRows(request)),
+        QStringLiteral("IF OBJECT_ID(%1) IS NOT NULL UPDATE R SET %2=1,%3=E.TEXTO FROM %4 R INNER JOIN %5 E%6 ON "
+                       "E.CORRELATIVO=R.CORRELATIVO WHERE R.ESTATUS=%7 AND %8")
+            .arg(literal(reasons), kUnconfirmedColumn, kReasonColumn, kReadRows, reasons, lock, literal(kFailed),
+                 FailureReasons::mayHaveGoneOutCondition(QStringLiteral("E.TEXTO")))};
+    // The reasons go with the failure: a row back in the queue has failed for nothing yet.
+    if (change)
+        statements << FailureReasons::removeStatement(changedRows(request))
+                   << SqlUpdate(kTable, QStringLiteral("ESTATUS='A'"), changedRows(request));
+    statements << orderedRows(QStringLiteral("SELECT %1,%2,%3 FROM %4").arg(kRowColumns, kUnconfirmedColumn, kReasonColumn, kReadRows))
+               << QStringLiteral("DROP TABLE ") + kReadRows << Transaction::commitStatement() << kStatementErrorsOnly;
+    return withDateFormat(request.period, statements.join(u'\n'));
+}
 
 }  // namespace
 
@@ -105,8 +156,13 @@ int pendingRows(const QueueStatus& status) {
     return rows;
 }
 
-bool requeues(const RequeueRequest& request, const QueueRow& row) {
-    return row.status == kFailed || (request.includeSent && !request.identifiers.isEmpty() && row.status == kSent);
+bool holdsBack(const RequeueRequest& request, const RequeueOutcome& outcome, const QueueRow& row) {
+    return !request.includeUnconfirmed && row.status == kFailed && outcome.unconfirmed.contains(row.identifier);
+}
+
+bool requeues(const RequeueRequest& request, const RequeueOutcome& outcome, const QueueRow& row) {
+    if (row.status == kFailed) return !holdsBack(request, outcome, row);
+    return request.includeSent && !request.identifiers.isEmpty() && row.status == kSent;
 }
 
 QString queueTableExistsStatement() { return tableExistsStatement(kTable); }
@@ -131,20 +187,9 @@ QString queueListStatement(const QueueFilter& filter) {
                                       QStringLiteral(" ORDER BY CORRELATIVO DESC"));
 }
 
-QString requeueStatement(const RequeueRequest& request) {
-    const QString lockedRead = QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM ") + kTable +
-                               QStringLiteral(" WITH (UPDLOCK,HOLDLOCK) WHERE ") + namedRows(request);
-    // The reasons go with the failure: a row back in the queue has failed for nothing yet.
-    return withDateFormat(request.period, QStringLiteral("BEGIN TRANSACTION\n") + orderedRows(lockedRead) + u'\n' +
-                                              FailureReasons::removeStatement(changedRows(request)) + u'\n' +
-                                              SqlUpdate(kTable, QStringLiteral("ESTATUS='A'"), changedRows(request)) +
-                                              QStringLiteral("\nCOMMIT TRANSACTION"));
-}
+QString requeueStatement(const RequeueRequest& request) { return requeueBatch(request, true); }
 
-QString requeuePreviewStatement(const RequeueRequest& request) {
-    return withDateFormat(request.period, orderedRows(QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM ") +
-                                                      kTable + QStringLiteral(" WHERE ") + namedRows(request)));
-}
+QString requeuePreviewStatement(const RequeueRequest& request) { return requeueBatch(request, false); }
 
 QueueAdmin::QueueAdmin(Connection& connection) : query_(connection) {}
 
@@ -180,9 +225,7 @@ QList<QueueRow> QueueAdmin::list(const QueueFilter& filter) { return rows(queueL
 
 QList<QueueRow> QueueAdmin::find(const QList<int>& identifiers) {
     if (identifiers.isEmpty()) return {};
-    RequeueRequest named;
-    named.identifiers = identifiers;
-    return rows(requeuePreviewStatement(named));
+    return rows(orderedRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(kRowColumns, kTable, identifierList(identifiers))));
 }
 
 QMap<int, FailureReason> QueueAdmin::failureReasons(const QList<QueueRow>& rows) {
@@ -193,23 +236,22 @@ QMap<int, FailureReason> QueueAdmin::failureReasons(const QList<QueueRow>& rows)
 
 RequeueOutcome QueueAdmin::requeue(const RequeueRequest& request, bool dryRun) {
     RequeueOutcome outcome;
-    if (dryRun) {
-        outcome.rows = rows(requeuePreviewStatement(request));
-    } else {
+    try {
+        OpenStatement(query_, dryRun ? requeuePreviewStatement(request) : requeueStatement(request));
+    } catch (const Error&) {
+        // The error that matters is the first one.
         try {
-            outcome.rows = rows(requeueStatement(request));
+            RunStatement(query_, kEndOfFailedBatch);
         } catch (const Error&) {
-            // A batch cut short may leave its transaction open, and its lock with it, for as
-            // long as this connection lives. The error that matters is the first one.
-            try {
-                query_.close();
-                query_.setSql(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
-                query_.execSql();
-            } catch (const Error&) {
-            }
-            throw;
         }
+        throw;
     }
+    for (query_.first(); !query_.eof(); query_.next()) {
+        outcome.rows << readQueueRow(query_);
+        if (query_.field(kUnconfirmedColumn).asInteger() != 0)
+            outcome.unconfirmed.insert(outcome.rows.last().identifier, query_.field(kReasonColumn).asString());
+    }
+    query_.close();
     for (int identifier : request.identifiers) {
         const bool found = std::any_of(outcome.rows.cbegin(), outcome.rows.cend(),
                                        [identifier](const QueueRow& row) { return row.identifier == identifier; });

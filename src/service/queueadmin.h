@@ -56,11 +56,13 @@ struct QueueStatus {
 
 // Rows back to pending: those named by number, or every failed ("C") row of a period (and
 // type). A row named by number goes back only when it failed, or when it was sent ("B") and
-// the operator asked for that too.
+// the operator asked for that too. A failed row whose message may have gone out all the same
+// (its reason says so, uncertaindelivery.h) stays failed unless the operator asked for those too.
 struct RequeueRequest {
     QList<int> identifiers;  // empty: the failed rows of the period
     QueueFilter period;      // its type and days; its status is always "C"
     bool includeSent = false;
+    bool includeUnconfirmed = false;
 };
 
 // The rows as they were before the change (or, in a dry run, as they are), and the numbers
@@ -68,6 +70,9 @@ struct RequeueRequest {
 struct RequeueOutcome {
     QList<QueueRow> rows;
     QList<int> missing;
+    // The failed rows among them whose message may have gone out, with the reason that says so,
+    // as the batch read it under its lock.
+    QMap<int, QString> unconfirmed;
 };
 
 // The WHERE condition of the filter (without "WHERE"); empty when it filters nothing. Its
@@ -80,22 +85,24 @@ QueueRow readQueueRow(const Query& query);
 // The rows waiting ("A") among the counts.
 int pendingRows(const QueueStatus& status);
 
-// Whether the request sets this row back to pending.
-bool requeues(const RequeueRequest& request, const QueueRow& row);
+// Whether the request sets this row of its outcome back to pending.
+bool requeues(const RequeueRequest& request, const RequeueOutcome& outcome, const QueueRow& row);
+// Whether it keeps this failed row failed only because its message may have gone out.
+bool holdsBack(const RequeueRequest& request, const RequeueOutcome& outcome, const QueueRow& row);
 
 // Whether the database has the queue table, which the service creates when it starts: one
 // row, CANTIDAD 0 when it has not. The same for another of the service's tables.
 QString queueTableExistsStatement();
 QString tableExistsStatement(const QString& table);
 
-// The statements, as they are sent. The requeue batch reads the rows it is going to change
-// under an update lock and changes them, and drops their failure reasons, in the same
-// transaction, so that what it reports is exactly what it changed, whatever the service does
-// meanwhile.
+// The statements, as they are sent. The requeue batch reads the rows it is going to change,
+// and the reasons that hold some of them back, under an update lock, and changes them, and
+// drops their failure reasons, in the same transaction, so that what it reports is exactly
+// what it changed, whatever the service does meanwhile.
 QStringList queueStatusStatements();
 QString queueListStatement(const QueueFilter& filter);
 QString requeueStatement(const RequeueRequest& request);
-// What a dry run reads instead: the same rows, without locking or changing anything.
+// What a dry run runs instead: the same reading, without locking or changing anything.
 QString requeuePreviewStatement(const RequeueRequest& request);
 
 class QueueAdmin {

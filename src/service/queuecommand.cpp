@@ -140,10 +140,11 @@ QString rowTitle(const QueueRow& row) {
              row.queuedAt.isValid() ? shownDate(row.queuedAt) : QStringLiteral("sin fecha"));
 }
 
-bool printRequeue(QTextStream& out, const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun) {
-    bool complete = true;
-    for (const QString& line : requeueReport(request, outcome, dryRun, complete)) out << line << '\n';
-    return complete;
+int printRequeue(QTextStream& out, const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun) {
+    const RequeueReport report = requeueReport(request, outcome, dryRun);
+    for (const QString& line : report.lines) out << line << '\n';
+    if (!report.complete) return 1;
+    return report.heldBack > 0 ? kRowsHeldBack : 0;
 }
 
 QStringList statementsOf(const QueueCommand& command) {
@@ -283,7 +284,7 @@ int run(const QueueCommand& command, const QString& iniPath, Connection& connect
     }
     const RequeueOutcome outcome = admin.requeue(command.requeue, command.dryRun);
     printStatements(out, command.dryRun ? kWouldRun : kRan, statements);
-    return printRequeue(out, command.requeue, outcome, command.dryRun) ? 0 : 1;
+    return printRequeue(out, command.requeue, outcome, command.dryRun);
 }
 
 }  // namespace
@@ -301,19 +302,28 @@ QString oldestPendingText(const QueueStatus& status) {
     return text;
 }
 
-QStringList requeueReport(const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun, bool& complete) {
-    QStringList lines;
-    complete = outcome.missing.isEmpty();
+RequeueReport requeueReport(const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun) {
+    RequeueReport report;
+    report.complete = outcome.missing.isEmpty();
+    QStringList& lines = report.lines;
     qsizetype requeued = 0;
     for (const QueueRow& row : outcome.rows) {
         QString line = rowTitle(row) + QStringLiteral(": ");
-        if (requeues(request, row)) {
+        const auto reason = outcome.unconfirmed.constFind(row.identifier);
+        if (requeues(request, outcome, row)) {
             ++requeued;
             line += (dryRun ? QStringLiteral("pasaría de %1 a A") : QStringLiteral("de %1 a A")).arg(row.status);
+            if (reason != outcome.unconfirmed.cend())
+                line += QStringLiteral(", aunque puede que su mensaje ya haya llegado (--include-unconfirmed)");
+        } else if (holdsBack(request, outcome, row)) {
+            ++report.heldBack;
+            lines << line + QStringLiteral("no vuelve a la cola: puede que su mensaje ya haya llegado; compruébelo "
+                                           "antes (--include-unconfirmed la envía de nuevo)");
+            line = QStringLiteral("  Motivo: ") + cell(*reason);
         } else if (row.status == kPending) {
             line += QStringLiteral("ya está pendiente (A)");
         } else {
-            complete = false;
+            report.complete = false;
             if (row.status == kSent)
                 line += QStringLiteral("no vuelve a la cola: ya fue enviada (B); --include-sent la envía de nuevo");
             else
@@ -328,7 +338,12 @@ QStringList requeueReport(const RequeueRequest& request, const RequeueOutcome& o
                       : QStringLiteral("%1 filas volverían a la cola (A); --dry-run: nada ha cambiado").arg(requeued));
     else
         lines << (one ? QStringLiteral("1 fila vuelve a la cola (A)") : QStringLiteral("%1 filas vuelven a la cola (A)").arg(requeued));
-    return lines;
+    if (report.heldBack > 0)
+        lines << (report.heldBack == 1 ? QStringLiteral("1 fila retenida") : QStringLiteral("%1 filas retenidas").arg(report.heldBack)) +
+                     QStringLiteral(": el servidor pudo haber entregado su mensaje. Pregunte a un destinatario o busque el "
+                                    "mensaje en la carpeta de enviados; solo si no llegó: requeue NÚMERO... "
+                                    "--include-unconfirmed");
+    return report;
 }
 
 int runQueueCommand(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,

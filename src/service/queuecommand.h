@@ -32,11 +32,20 @@ struct QueueCommand {
 QString oldestPendingText(const QueueStatus& status);
 
 // What requeue tells of its outcome: each row named or found with what became of it, then the
-// count. `complete` is false when a row named was not put back and is not pending already.
-QStringList requeueReport(const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun, bool& complete);
+// count, and the rows held back because their message may have gone out.
+struct RequeueReport {
+    QStringList lines;
+    // False when a row named was not put back and is not pending already, for another reason
+    // than that.
+    bool complete = true;
+    qsizetype heldBack = 0;
+};
+RequeueReport requeueReport(const RequeueRequest& request, const RequeueOutcome& outcome, bool dryRun);
 
 // Exit statuses: 0 done; 1 not done, or not all of it (the settings or the database failed, a
-// row named was not put back). A mistake on the command line is the program's 2.
+// row named was not put back); 3 done but for rows held back because their message may have
+// gone out (--include-unconfirmed sends them). A mistake on the command line is the program's 2.
+inline constexpr int kRowsHeldBack = 3;
 int runQueueCommand(const QueueCommand& command, const QString& iniPath, Connection& connection, QTextStream& out,
                     QTextStream& err);
 

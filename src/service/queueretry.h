@@ -1,5 +1,5 @@
-// "Reintentar" of the desktop's mail window: a row back to pending, as the operator's requeue
-// command puts it, for office users entitled to it.
+// "Reintentar" of the desktop's mail window: rows back to pending, as the operator's requeue
+// command puts them, for office users entitled to it.
 #pragma once
 
 #include "service/queueadmin.h"
@@ -24,14 +24,19 @@ RetryStep retryStep(const QueueRow& row);
 struct RetryOutcome {
     enum class Kind { Done, Declined, Refused, NotApplicable };
     Kind kind = Kind::NotApplicable;
-    // Done: what became of the row, in the words and dates of the mail window's grid.
+    // Done: what became of each row retried, in the words and dates of the mail window's grid.
     QStringList report;
-    bool complete = false;  // Done: the row is pending now
+    bool complete = false;  // Done: every row retried is pending now
+    QList<int> retried;     // Done: the rows that were requeued or found changed
 };
 
-// Asks, for a sent row, whether to send it again (the library's message box, Yes or No), then
-// for the authorization, then requeues the row through the admin in one transaction. Database
-// errors reach the caller, nothing changed.
-RetryOutcome retryQueueRow(QueueAdmin& admin, const QueueRow& row);
+// Asks, for each sent row and each failed row whose message may have gone out all the same
+// (uncertaindelivery.h), whether to send it again (the library's message box, Yes or No; No by
+// default where the message may have gone), then for the authorization, once, then requeues
+// each row the user did not decline through the admin, in a transaction of its own. A row whose
+// message turns out to have gone meanwhile is held back, and the report says so. Rows that are
+// neither sent nor failed are left out. Database errors reach the caller, nothing changed by
+// the row that met them.
+RetryOutcome retryQueueRows(QueueAdmin& admin, const QList<QueueRow>& rows);
 
 }  // namespace tresvia

@@ -120,7 +120,8 @@ void checkQueueCommand(const ServiceCommandLine& commandLine, const QStringList&
         const bool maintenance = queue.kind == Kind::AddIndex || queue.kind == Kind::Purge;
         if ((queue.kind == Kind::Status && option != u"--dry-run" && option != u"--verbose") ||
             (maintenance && option != u"--dry-run") ||
-            (queue.kind == Kind::List && (option == u"--failed" || option == u"--include-sent")) ||
+            (queue.kind == Kind::List &&
+             (option == u"--failed" || option == u"--include-sent" || option == u"--include-unconfirmed")) ||
             (queue.kind == Kind::Requeue && option == u"--status"))
             refuse(option);
         if (queue.kind == Kind::Requeue && filters && !queueOptions.contains(QStringLiteral("--failed")))
@@ -197,6 +198,9 @@ ServiceCommandLine parseServiceCommandLine(const QStringList& arguments) {
         } else if (argument == u"--include-sent") {
             queue.requeue.includeSent = true;
             queueOption();
+        } else if (argument == u"--include-unconfirmed") {
+            queue.requeue.includeUnconfirmed = true;
+            queueOption();
         } else if (argument == u"--dry-run") {
             queue.dryRun = true;
             queueOption();
@@ -270,9 +274,10 @@ QString serviceUsage(const QString& program) {
                "     %1 status [--base CARPETA] [--verbose] [--dry-run]\n"
                "     %1 list [--status A|B|C] [--type TIPO] [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
                "          [--base CARPETA] [--verbose] [--dry-run]\n"
-               "     %1 requeue NÚMERO... [--include-sent] [--base CARPETA] [--dry-run]\n"
+               "     %1 requeue NÚMERO... [--include-sent] [--include-unconfirmed] [--base CARPETA]\n"
+               "          [--dry-run]\n"
                "     %1 requeue --failed [--type TIPO] [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
-               "          [--base CARPETA] [--dry-run]\n"
+               "          [--include-unconfirmed] [--base CARPETA] [--dry-run]\n"
                "     %1 add-index [--base CARPETA] [--dry-run]\n"
                "     %1 purge DÍAS [--base CARPETA] [--dry-run]\n"
                "%2"
@@ -282,7 +287,10 @@ QString serviceUsage(const QString& program) {
                "status, list y requeue trabajan sobre la cola DOCUMENTOSEMAIL de la base de datos\n"
                "que nombra CONTROL.INI: status cuenta las filas por estado y tipo, list las muestra,\n"
                "requeue devuelve a pendiente (A) las filas fallidas (C) que se nombran o las de un\n"
-               "período; con --include-sent también las enviadas (B) que se nombran. requeue muestra\n"
+               "período; con --include-sent también las enviadas (B) que se nombran. Retiene, y lo\n"
+               "dice, las fallidas cuyo mensaje puede haber llegado (el servidor no dio su respuesta\n"
+               "final, o no se pudo marcar B; list --verbose muestra el motivo), y termina entonces\n"
+               "con el estado 3; --include-unconfirmed las devuelve también. requeue muestra\n"
                "la sentencia que ejecuta; status y list, con --verbose. --dry-run la muestra sin\n"
                "cambiar nada. add-index crea el índice por (ESTATUS, CORRELATIVO) que una cola de\n"
                "antes no tiene. purge borra, por lotes, las filas enviadas (B) con FECHA de hace más\n"

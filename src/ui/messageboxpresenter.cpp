@@ -1,7 +1,9 @@
 #include "ui/messageboxpresenter.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace tresvia {
@@ -73,6 +75,23 @@ int MessageBoxPresenter::present(const QString& text, const QString& caption, in
     box.setDefaultButton(layout.defaultButton);
     box.setWindowModality(Qt::ApplicationModal);
     return messageBoxResult(static_cast<QMessageBox::StandardButton>(box.exec()));
+}
+
+int MessageBoxPresenter::choose(const QString& text, const QString& caption, const QStringList& choices, int escapeChoice)
+{
+    QMessageBox box(QMessageBox::Question, caption, messageBoxLayout(text, 0).text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::ActionRole));
+    if (!buttons.empty())
+        box.setDefaultButton(buttons.front());
+    if (escapeChoice >= 0 && escapeChoice < static_cast<int>(buttons.size()))
+        box.setEscapeButton(buttons[static_cast<std::size_t>(escapeChoice)]);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? escapeChoice : static_cast<int>(chosen - buttons.begin());
 }
 
 }  // namespace tresvia

@@ -23,6 +23,8 @@ class MessageBoxPresenter : public MessagePresenter {
 public:
     // Shows an application-modal box over the active window.
     int present(const QString& text, const QString& caption, int flags) override;
+    // A question box with a button per choice, the first one the default.
+    int choose(const QString& text, const QString& caption, const QStringList& choices, int escapeChoice) override;
 };
 
 }  // namespace tresvia

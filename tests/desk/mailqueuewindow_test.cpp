@@ -7,10 +7,12 @@
 #include "context/userprofile.h"
 #include "platform/error.h"
 #include "queue/failurereasons.h"
+#include "queue/uncertaindelivery.h"
 #include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
 #include "support/recordingpresenter.h"
 #include "ui/dateedit.h"
+#include "ui/messageboxpresenter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,11 +20,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -295,6 +299,76 @@ TEST_F(MailQueueWindowTest, RetryIsRefusedWithoutAuthorizationAndDoneWithIt)
     EXPECT_NE(window->statusText(), pendingBefore);
     EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Pendientes: 34. Pendiente más antigua: fila 3 (XX X3), en cola desde 2026-12-01 03:00:00")))
         << window->statusText().toStdString();
+}
+
+// Two failed rows chosen, the message of one perhaps in its recipients' hands already: the
+// real question box names it and says why, Enter answers No, and only the other goes back.
+TEST_F(MailQueueWindowTest, RetryAsksBeforeSendingARowWhoseMessageMayHaveGoneAndRetriesTheOthers)
+{
+    db.execute(FailureReasons::createTableStatement().toStdString());
+    const QString lostReply = QStringLiteral("Error al enviar pedido N: 01_89: ") + UnconfirmedDeliveryText(QStringLiteral("Connection died"));
+    {
+        Query query(fmDataM().SrvConnection);
+        FailureReasons reasons(query);
+        reasons.record(89, lostReply);
+        reasons.record(86, QStringLiteral("Error al enviar pedido N: 00000086: Login denied"));
+    }
+    const auto window = openWindow();
+    select(*window, 89);
+    const int other = int(identifiers(window->pageRows()).indexOf(86));
+    ASSERT_GE(other, 0);
+    QTest::mouseClick(window->grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      window->grid->visualRect(window->grid->model()->index(other, 0)).center());
+    EXPECT_EQ(identifiers(window->chosenRows()), QList<int>({89, 86}));
+    ASSERT_TRUE(window->retryButton->isEnabled());
+
+    // The boxes as a person meets them: Enter on the question, the answer given on the others.
+    struct Box {
+        QString text;
+        bool defaultIsNo;
+    };
+    std::vector<Box> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        boxes.push_back({box->text(), box->defaultButton() == box->button(QMessageBox::No)});
+        if (box->button(QMessageBox::No) && answer == QMessageBox::No)
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (box->button(answer))
+            box->button(answer)->click();
+        else
+            box->defaultButton()->click();
+    });
+    poll.start(20);
+    const auto previous = setMessagePresenter(std::make_shared<MessageBoxPresenter>());
+    window->retryButton->click();
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Puede que el mensaje de la fila 89 (LP - Lista de precios 01_89, del 04/12/2026 17:00:00) "
+                                            "ya haya llegado a sus destinatarios:\n") +
+                                 lostReply + QStringLiteral("\n\nCompruebe antes si llegó, o lo recibirán dos veces.\n¿Enviarla de nuevo?"));
+    EXPECT_TRUE(boxes[0].defaultIsNo);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Fila 86 (AV - Análisis de vencimiento 03, del 04/12/2026 14:00:00): de Fallido a Pendiente.\n"
+                                            "El servicio la envía de nuevo cuando le llegue su turno."));
+    EXPECT_EQ(db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=89"), "C");
+    EXPECT_EQ(db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=86"), "A");
+    const QList<QueueRow> shown = window->pageRows();
+    EXPECT_EQ(shown[other].status, QStringLiteral("A")) << "the grid shows it pending";
+
+    // Yes, for that row alone.
+    select(*window, 89);
+    boxes.clear();
+    answer = QMessageBox::Yes;
+    window->retryButton->click();
+    setMessagePresenter(previous);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Fila 89 (LP - Lista de precios 01_89, del 04/12/2026 17:00:00): de Fallido a Pendiente.")))
+        << boxes[1].text.toStdString();
+    EXPECT_EQ(db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=89"), "A");
+    EXPECT_EQ(window->currentRow()->status, QStringLiteral("A"));
 }
 
 TEST_F(MailQueueWindowTest, TheServicesDocumentGoesToTheOpener)

@@ -4,6 +4,7 @@
 #include "context/librarymessage.h"
 #include "context/parametermemory.h"
 #include "data/sqlbuilders.h"
+#include "masterfiles/recordconflict.h"
 #include "ui/controltag.h"
 #include "support/answeringpresenter.h"
 #include "support/qstringprinting.h"
@@ -125,7 +126,7 @@ protected:
     static void selectPage(TfmArchiv& form, const QString& caption)
     {
         for (int i = 0; i < form.PageD->count(); ++i)
-            if (form.PageD->tabText(i) == caption)
+            if (QString(form.PageD->tabText(i)).remove(QLatin1Char('&')) == caption)
                 form.PageD->setCurrentIndex(i);
     }
 
@@ -438,20 +439,243 @@ TEST_F(MasterFileFormTest, ASaveThatIsNotWrittenKeepsWhatTheUserTyped)
     }
 }
 
-// A route accepted on the page of a new zone is written at once; abandoning the zone takes it away.
-TEST_F(MasterFileFormTest, AbandoningANewRecordRemovesTheDetailRowsWrittenForIt)
+// Two desks on one zone: the second save meets the first one's change. The message names what the
+// other user changed, with its new value, and the person's answer decides what the record on
+// screen becomes; the next "Actualizar" then saves, or reports only a change made since.
+TEST_F(MasterFileFormTest, ASaveThatMeetsAnotherUsersChangeLetsThePersonChoose)
+{
+    using Choice = RecordConflict::Choice;
+    const struct {
+        const char* name;
+        Choice choice;
+        bool editing;  // after the choice
+        const char* description;  // on screen after the choice, then stored once saved
+        const char* manager;
+    } cases[] = {
+        {"taking theirs keeps my visits", Choice::TakeTheirs, true, "Zona de Beto", "Beto"},
+        {"keeping mine", Choice::KeepMine, true, "ZONA 2", "Ana"},
+        {"discarding mine", Choice::DiscardMine, false, "Zona de Beto", "Beto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE SAZONA SET Descrip='ZONA 2' WHERE CodZona='Z02'\nDELETE FROM SAZONA_01");
+        auto mine = openForm(QString());
+        auto theirs = openForm(QString());
+        for (TfmZonas* form : {mine.get(), theirs.get()}) {
+            form->edBuscar->setText(QStringLiteral("Z02"));
+            form->BtnFindClick();
+            form->ModBtnClick();
+        }
+        type(*mine, extraEdit(*mine, QStringLiteral("Encargado")), QStringLiteral("Ana"));
+        type(*mine, extraEdit(*mine, QStringLiteral("Visitas")), QStringLiteral("7"));
+        type(*theirs, theirs->Edit2, QStringLiteral("Zona de Beto"));
+        type(*theirs, extraEdit(*theirs, QStringLiteral("Encargado")), QStringLiteral("Beto"));
+        theirs->OkBtnClick();
+        ASSERT_TRUE(messages->shown.empty());
+
+        messages->answers = {static_cast<int>(c.choice)};
+        mine->OkBtnClick();
+        ASSERT_EQ(messages->shown.size(), 1u);
+        const QString question = messages->shown[0];
+        EXPECT_TRUE(question.startsWith(QStringLiteral("El registro fue modificado por otro usuario\r"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("\r    Descripción: Zona de Beto\r"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("\r    Encargado (Responsable): Beto   (usted escribió: Ana)\r"))) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("Visitas"))) << "the other user's empty visits were saved as the 0 they stand for";
+        EXPECT_EQ(mine->Editing, c.editing);
+        EXPECT_EQ(mine->Edit1->text(), QStringLiteral("Z02"));
+        EXPECT_EQ(mine->Edit2->text(), QString::fromUtf8(c.description));
+        EXPECT_EQ(extraEdit(*mine, QStringLiteral("Encargado"))->text(), QString::fromUtf8(c.manager));
+        EXPECT_EQ(extraEdit(*mine, QStringLiteral("Visitas"))->text(), c.choice == Choice::DiscardMine ? QStringLiteral("0") : QStringLiteral("7"));
+        if (!c.editing)
+            continue;
+
+        messages->shown.clear();
+        mine->OkBtnClick();
+        EXPECT_TRUE(messages->shown.empty()) << "the choice is made once";
+        EXPECT_FALSE(mine->Editing);
+        EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), c.description);
+        EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), c.manager);
+        EXPECT_EQ(db.scalar("SELECT Visitas FROM SAZONA_01 WHERE CodZona='Z02'"), "7");
+        messages->shown.clear();
+    }
+}
+
+// After a choice, a change made since is a new conflict, told with its own values.
+TEST_F(MasterFileFormTest, AChangeMadeAfterTheChoiceIsANewConflict)
+{
+    auto mine = openForm();
+    mine->edBuscar->setText(QStringLiteral("Z02"));
+    mine->BtnFindClick();
+    mine->ModBtnClick();
+    type(*mine, extraEdit(*mine, QStringLiteral("Encargado")), QStringLiteral("Ana"));
+    for (const char* other : {"Primera", "Segunda"}) {
+        db.execute("UPDATE SAZONA SET Descrip='" + std::string(other) + "' WHERE CodZona='Z02'");
+        messages->answers = {static_cast<int>(RecordConflict::Choice::TakeTheirs)};
+        mine->OkBtnClick();
+        ASSERT_EQ(messages->shown.size(), 1u) << other;
+        EXPECT_TRUE(messages->shown[0].contains(QStringLiteral("Descripción: ") + QString::fromLatin1(other) + u'\r')) << messages->shown[0].toStdString();
+        EXPECT_EQ(mine->Edit2->text(), QString::fromLatin1(other));
+        messages->shown.clear();
+    }
+    mine->OkBtnClick();
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), "Segunda");
+    EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), "Ana");
+}
+
+// The routes of a new zone wait for the zone: they are shown on its page, written with its save
+// under the code it is saved with, and leave nothing behind when the zone is not saved, whatever
+// the way it is left, its code changed or taken meanwhile by another user.
+TEST_F(MasterFileFormTest, ANewRecordsDetailRowsAreWrittenOnlyWithIt)
+{
+    const auto routes = [&](TfmArchiv& form) {
+        QueryGrid* grid = form.additionalFields().groupOfPage(3)->grid;
+        QStringList shown;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            shown << grid->model()->index(row, 0).data().toString();
+        return shown;
+    };
+    const struct {
+        const char* name;
+        std::function<void(TfmZonas&)> then;  // after the routes Norte, Sur and Este were accepted for N01
+        const char* storedUnder;              // the code the routes end under; empty: none stored
+        const char* storedRoutes;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"saved", [](TfmZonas& form) { form.OkBtnClick(); }, "N01", "Norte,Sur,Este", {}},
+        {"a route modified and one deleted, then saved",
+         [&](TfmZonas& form) {
+             QueryGrid* grid = form.additionalFields().groupOfPage(3)->grid;
+             grid->setCurrentIndex(grid->model()->index(1, 0));
+             form.grdBtnModClick();
+             type(form, extraEdit(form, QStringLiteral("Ruta")), QStringLiteral("Sureste"));
+             form.grdBtnOkClick();
+             EXPECT_EQ(routes(form), QStringList({"Norte", "Sureste", "Este"}));
+             grid->setCurrentIndex(grid->model()->index(0, 0));
+             form.grdBtnDelClick();
+             EXPECT_EQ(routes(form), QStringList({"Sureste", "Este"}));
+             form.OkBtnClick();
+         },
+         "N01", "Sureste,Este", {QStringLiteral("Confirme si desea eliminar éste registro")}},
+        {"a route still being edited when saved",
+         [](TfmZonas& form) {
+             form.grdBtnAddClick();
+             type(form, extraEdit(form, QStringLiteral("Ruta")), QStringLiteral("Oeste"));
+             form.OkBtnClick();
+         },
+         "N01", "Norte,Sur,Este,Oeste", {}},
+        {"the code changed, then saved",
+         [](TfmZonas& form) {
+             type(form, form.Edit1, QStringLiteral("N07"));
+             form.OkBtnClick();
+         },
+         "N07", "Norte,Sur,Este", {}},
+        {"the code taken by another user meanwhile",
+         [&](TfmZonas& form) {
+             db.execute("INSERT INTO SAZONA (CodZona, Descrip) VALUES ('N01', 'De otro')");
+             form.OkBtnClick();
+             EXPECT_TRUE(form.Editing) << "the zone stays to be given another code";
+             EXPECT_EQ(routes(form), QStringList({"Norte", "Sur", "Este"}));
+         },
+         "", "", {kDuplicate}},
+        {"the code taken meanwhile, then changed and saved",
+         [&](TfmZonas& form) {
+             db.execute("INSERT INTO SAZONA (CodZona, Descrip) VALUES ('N01', 'De otro')");
+             form.OkBtnClick();
+             type(form, form.Edit1, QStringLiteral("N08"));
+             form.OkBtnClick();
+         },
+         "N08", "Norte,Sur,Este", {kDuplicate}},
+        {"Salir", [](TfmZonas& form) { form.OutBtn->click(); }, "", "", {kAbandon}},
+        {"Escape", [](TfmZonas& form) { QTest::keyClick(&form, Qt::Key_Escape); }, "", "", {kAbandon}},
+        {"the window closed", [](TfmZonas& form) { form.close(); }, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SAZONA WHERE CodZona LIKE 'N%'\nDELETE FROM SAZONA_02");
+        auto form = openForm();
+        form->NewBtnClick();
+        type(*form, form->Edit1, QStringLiteral("N01"));
+        type(*form, form->Edit2, QStringLiteral("Nueva"));
+        type(*form, extraEdit(*form, QStringLiteral("Encargado")), QStringLiteral("Ana"));
+        selectPage(*form, QStringLiteral("Rutas"));
+        for (const char* route : {"Norte", "Sur", "Este"}) {
+            form->grdBtnAddClick();
+            type(*form, extraEdit(*form, QStringLiteral("Ruta")), QString::fromLatin1(route));
+            form->grdBtnOkClick();
+        }
+        ASSERT_EQ(routes(*form), QStringList({"Norte", "Sur", "Este"}));
+        ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0") << "nothing is written before the zone";
+
+        c.then(*form);
+        EXPECT_EQ(messages->shown, c.messages);
+        const std::string under = c.storedUnder;
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona<>'" + under + "'"), "0");
+        const QStringList stored = QString::fromLatin1(c.storedRoutes).split(u',', Qt::SkipEmptyParts);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), std::to_string(stored.size()));
+        for (const QString& route : stored)
+            EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE Ruta='" + route.toStdString() + "'"), "1") << route.toStdString();
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CONVERT(VARCHAR(10), FecTrn, 120)<>'2024-05-15'"), "0");
+        messages->shown.clear();
+    }
+}
+
+// The person in charge of a zone (a single-record group) is written only when this user changed
+// it, and then only when nobody changed it since it was shown: a save never undoes another user's
+// change that this user did not touch.
+TEST_F(MasterFileFormTest, AGroupRowIsWrittenOnlyWhenChangedAndNotChangedMeanwhile)
+{
+    const struct {
+        const char* name;
+        const char* typed;      // empty: the group is left as shown
+        const char* meanwhile;  // another user's statement between the start and the save
+        std::vector<QString> messages;
+        const char* storedDescription;
+        const char* storedManager;
+    } cases[] = {
+        {"changed", "Luis", "SELECT 1", {}, "Mía", "Luis"},
+        {"untouched, changed by another user", "", "UPDATE SAZONA_01 SET Encargado='Eva' WHERE CodZona='Z02'", {}, "Mía", "Eva"},
+        {"changed by both", "Luis", "UPDATE SAZONA_01 SET Encargado='Eva' WHERE CodZona='Z02'",
+         {QStringLiteral("El registro fue modificado por otro usuario")}, "ZONA 2", "Eva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SAZONA_01\nUPDATE SAZONA SET Descrip='ZONA 2' WHERE CodZona='Z02'\n"
+                   "INSERT INTO SAZONA_01 (CodZona, Encargado) VALUES ('Z02', 'Ana')");
+        auto form = openForm();
+        form->edBuscar->setText(QStringLiteral("Z02"));
+        form->BtnFindClick();
+        form->ModBtnClick();
+        type(*form, form->Edit2, QStringLiteral("Mía"));
+        if (*c.typed != '\0')
+            type(*form, extraEdit(*form, QStringLiteral("Encargado")), QString::fromLatin1(c.typed));
+        db.execute(c.meanwhile);
+        form->OkBtnClick();
+        // A conflict's question opens with the stored message and goes on to the fields.
+        std::vector<QString> opening;
+        for (const QString& shown : messages->shown)
+            opening.push_back(shown.section(u'\r', 0, 0));
+        EXPECT_EQ(opening, c.messages);
+        EXPECT_EQ(db.scalar("SELECT Descrip FROM SAZONA WHERE CodZona='Z02'"), c.storedDescription);
+        EXPECT_EQ(db.scalar("SELECT Encargado FROM SAZONA_01 WHERE CodZona='Z02'"), c.storedManager);
+        messages->shown.clear();
+    }
+}
+
+// A stored zone's route is written by its own "Aceptar", whole, and not for a zone another user
+// deleted meanwhile: it would belong to nothing.
+TEST_F(MasterFileFormTest, ARouteIsNotWrittenForAZoneDeletedMeanwhile)
 {
     auto form = openForm();
-    form->NewBtnClick();
-    type(*form, form->Edit1, QStringLiteral("N01"));
+    form->edBuscar->setText(QStringLiteral("Z02"));
+    form->BtnFindClick();
+    form->ModBtnClick();
     selectPage(*form, QStringLiteral("Rutas"));
     form->grdBtnAddClick();
     type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Norte"));
+    db.execute("DELETE FROM SAZONA WHERE CodZona='Z02'");
     form->grdBtnOkClick();
-    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='N01'"), "1");
-    QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_EQ(messages->shown, std::vector<QString>{kAbandon});
-    EXPECT_FALSE(form->Editing);
+    EXPECT_EQ(messages->shown, std::vector<QString>{QStringLiteral("El registro fue eliminado por otro usuario")});
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
 }
 
@@ -526,8 +750,9 @@ TEST_F(MasterFileFormTest, BuildsPagesAndControlsForTheGroups)
 {
     auto form = openForm();
     ASSERT_EQ(form->PageD->count(), 3);
-    EXPECT_EQ(form->PageD->tabText(1), QStringLiteral("Responsable"));
-    EXPECT_EQ(form->PageD->tabText(2), QStringLiteral("Rutas"));
+    // Each page the users named takes an Alt letter the form leaves free.
+    EXPECT_EQ(form->PageD->tabText(1), QStringLiteral("&Responsable"));
+    EXPECT_EQ(form->PageD->tabText(2), QStringLiteral("R&utas"));
     EXPECT_EQ(form->SinglePages, std::set<int>{2});
     EXPECT_EQ(form->DetailPages, std::set<int>{3});
     QStringList columns;
@@ -698,9 +923,9 @@ TEST_F(MasterFileFormTest, AViewOnlyRecordsDetailRowsTakeNoCommand)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "1");
 }
 
-// A new record in an empty file: leaving it, by "Salir" or Escape, closes the file and takes the
-// detail rows written for its code with it.
-TEST_F(MasterFileFormTest, LeavingANewRecordOfAnEmptyFileRemovesItsDetailRows)
+// A new record in an empty file: leaving it, by "Salir" or Escape, closes the file, and nothing of
+// it was written.
+TEST_F(MasterFileFormTest, LeavingANewRecordOfAnEmptyFileLeavesNothing)
 {
     const std::pair<const char*, std::function<void(TfmZonas&)>> exits[] = {
         {"Salir", [](TfmZonas& form) { form.OutBtn->click(); }},
@@ -716,9 +941,10 @@ TEST_F(MasterFileFormTest, LeavingANewRecordOfAnEmptyFileRemovesItsDetailRows)
         form->grdBtnAddClick();
         type(*form, extraEdit(*form, QStringLiteral("Ruta")), QStringLiteral("Norte"));
         form->grdBtnOkClick();
-        ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02 WHERE CodZona='N01'"), "1");
+        ASSERT_EQ(form->additionalFields().groupOfPage(3)->grid->model()->rowCount(), 1);
         leave(*form);
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA_02"), "0");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SAZONA"), "0");
     }
 }

@@ -292,28 +292,48 @@ TEST_F(MasterRecordEditorTest, ADeleteTakesTheRecordItsDetailRowsAndRelatedRowsO
     EXPECT_EQ(stored("Z04"), "ZONA 4|C1 /  / Este") << "only the record's own rows";
 }
 
-// Rows written for a new code before its save (a detail row accepted on its page) go when the
-// record is abandoned, unless another user has since saved a record under that code: then the
-// rows are theirs, and stay.
-TEST_F(MasterRecordEditorTest, AbandoningANewRecordLeavesNoRowOfIt)
+// A new record's detail rows are held, not written: they reach the database with its save, under
+// the code it is saved with; abandoning it, or losing its code to another user, writes and deletes
+// nothing (rows another user stored under that code stay theirs).
+TEST_F(MasterRecordEditorTest, ANewRecordsHeldRowsAreWrittenOnlyWithItsSave)
 {
+    const auto hold = [&](const char* route) {
+        const MasterRecordEditor::Result held = editor.showHeldRows(
+            2, [] { return nullptr; },
+            [&] {
+                ExecuteCommand(QStringLiteral("INSERT INTO SAZONA_02 (CodZona, Ruta) VALUES (%1, '%2')")
+                                   .arg(SqlLiteral(TypedValue::text(editor.currentCode)), QString::fromLatin1(route)));
+            });
+        EXPECT_TRUE(held.done()) << held.message.toStdString();
+    };
+    steps.savedRoute = QStringLiteral("Al guardar");
+
     startNew("N01");
-    db.execute("INSERT INTO SAZONA_02 (CodZona, Ruta) VALUES ('N01', 'Norte')");
+    hold("Norte");
+    hold("Sur");
+    EXPECT_EQ(stored("N01"), " /  / ") << "nothing before the save";
     EXPECT_TRUE(editor.abandon().done());
+    EXPECT_TRUE(editor.heldRows.isEmpty());
     EXPECT_EQ(stored("N01"), " /  / ");
-    EXPECT_EQ(steps.relatedDeletes, 1);
 
     startNew("N02");
+    hold("Norte");
     asOtherUser(QStringLiteral("INSERT INTO SAZONA (CodZona, Descrip, Clase) VALUES ('N02', 'De otro', 'C1')\n"
                                "INSERT INTO SAZONA_02 (CodZona, Ruta) VALUES ('N02', 'Suya')"));
+    EXPECT_EQ(editor.save().outcome, MasterRecordEditor::Outcome::CodeTaken);
+    EXPECT_EQ(stored("N02"), "De otro|C1 /  / Suya") << "nothing of ours in their record";
+    EXPECT_EQ(editor.heldRows.rows().size(), 1u) << "kept for another code";
     EXPECT_TRUE(editor.abandon().done());
-    EXPECT_EQ(stored("N02"), "De otro|C1 /  / Suya");
-    EXPECT_EQ(steps.relatedDeletes, 1);
+    EXPECT_EQ(stored("N02"), "De otro|C1 /  / Suya") << "nor is anything of theirs deleted";
 
-    startEditing("Z05");
-    db.execute("INSERT INTO SAZONA_02 (CodZona, Ruta) VALUES ('Z05', 'Oeste')");
-    EXPECT_TRUE(editor.abandon().done());
-    EXPECT_EQ(stored("Z05"), "ZONA 5|C2 /  / Oeste") << "leaving a stored record's editing deletes nothing";
+    startNew("N03");
+    hold("Norte");
+    editor.currentCode = QStringLiteral("N04");
+    hold("Sur");
+    EXPECT_TRUE(editor.save().done());
+    EXPECT_EQ(stored("N03"), " /  / ");
+    EXPECT_EQ(stored("N04"), "Zona nueva|C9 / Ana / Norte,Sur,Al guardar");
+    EXPECT_TRUE(editor.heldRows.isEmpty());
 }
 
 }  // namespace

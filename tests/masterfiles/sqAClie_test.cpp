@@ -3,6 +3,7 @@
 #include "context/numberformat.h"
 #include "lookups/titlebar.h"
 #include "masterfiles/mailtourl.h"
+#include "masterfiles/recordconflict.h"
 #include "ui/dateedit.h"
 #include "ui/lookuplist.h"
 #include "ui/pushedittext.h"
@@ -12,6 +13,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QApplication>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -372,4 +377,127 @@ TEST_F(ClientsFileTest, AReceivablePostedMeanwhileKeepsTheClient)
                                                          + QStringLiteral(" \r\rNo se puede eliminar.")}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACLIE WHERE CodClie='C004'"), "1");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAACXC WHERE CodClie='C004'"), "1");
+}
+
+// A new client cannot be saved until its required fields are filled; meanwhile "Actualizar" says,
+// on its tip and on the status line, which field is missing and on which page.
+TEST_F(ClientsFileTest, ADisabledUpdateSaysWhichRequiredFieldIsMissingAndWhere)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    QLineEdit* contact = nullptr;
+    for (const auto& entry : form->additionalFields().entries())
+        if (entry.field.column == QStringLiteral("Contacto"))
+            contact = qobject_cast<QLineEdit*>(entry.control);
+    ASSERT_NE(contact, nullptr);
+    const struct {
+        QLineEdit* field;
+        const char* text;  // typed before the check
+        const char* reason;
+    } steps[] = {
+        {nullptr, "", "Falta un dato obligatorio: Id. Fiscal"},
+        {form->Edit1, "C900", "Falta un dato obligatorio: Descripción"},
+        {form->Edit2, "Kiosco La Esquina", "Falta un dato obligatorio: Persona de contacto, en la página «Datos adicionales»"},
+        {contact, "Marta", "Falta un dato obligatorio: Id. fiscal, en la página «Datos principales»"},
+        {form->Edit3, "J-1", ""},
+    };
+    for (const auto& step : steps) {
+        if (step.field != nullptr)
+            type(*form, step.field, QString::fromUtf8(step.text));
+        const QString reason = QString::fromUtf8(step.reason);
+        SCOPED_TRACE(step.reason);
+        EXPECT_EQ(form->OkBtn->isEnabled(), reason.isEmpty());
+        EXPECT_EQ(form->OkBtn->toolTip(), reason);
+        EXPECT_EQ(form->lbSaveBlocked->isVisible(), !reason.isEmpty());
+        EXPECT_EQ(form->lbSaveBlocked->text(), reason);
+    }
+    form->OkBtnClick();
+    EXPECT_FALSE(form->lbSaveBlocked->isVisible()) << "nothing is being edited";
+}
+
+// The captions of the additional fields are shown whole, beside their boxes, however long.
+TEST_F(ClientsFileTest, AnAdditionalFieldsCaptionIsNeverCut)
+{
+    auto form = openForm();
+    for (const auto& entry : form->additionalFields().entries()) {
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : entry.control->parentWidget()->findChildren<QLabel*>())
+            if (label->buddy() == entry.control)
+                caption = label;
+        ASSERT_NE(caption, nullptr) << entry.field.caption.toStdString();
+        EXPECT_EQ(caption->text(), entry.field.caption);
+        const QRect needed = caption->fontMetrics().boundingRect(QRect(0, 0, caption->width(), 1000), Qt::TextWordWrap, caption->text());
+        EXPECT_LE(needed.width(), caption->width()) << entry.field.caption.toStdString();
+        EXPECT_LE(needed.height(), caption->height()) << entry.field.caption.toStdString();
+        EXPECT_LT(caption->geometry().right(), entry.control->x()) << entry.field.caption.toStdString();
+    }
+}
+
+// Tab from the fiscal identifier goes to the person's type beside it, then to the description.
+TEST_F(ClientsFileTest, ThePersonsTypeTakesTheFocusWhereItStands)
+{
+    auto form = openForm();
+    activate(*form);
+    form->NewBtnClick();
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->CBTipoID);
+    QTest::keyClick(form->CBTipoID, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit2);
+}
+
+// The list shows its last row whole above its scroll bar, and coming into it with Tab keeps the
+// code column in sight.
+TEST_F(ClientsFileTest, TheListShowsItsLastRowAndItsCodeColumn)
+{
+    for (int i = 10; i < 40; ++i)
+        db.execute("INSERT INTO SACLIE (CodClie, Descrip, Clase) VALUES ('Z" + std::to_string(i) + "', 'Cliente " + std::to_string(i) + "', 'C')");
+    auto form = openForm();
+    activate(*form);
+    QTableView* list = form->DBGrid;
+    const int last = list->model()->rowCount() - 1;
+    ASSERT_EQ(last, 16) << "a full page";
+    ASSERT_TRUE(list->horizontalScrollBar()->isVisible());
+    EXPECT_LE(list->rowViewportPosition(last) + list->rowHeight(last), list->viewport()->height());
+
+    list->selectRow(5);
+    form->edBuscar->setFocus();
+    QTest::keyClick(form->edBuscar, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Tab}) {
+        QTest::keyClick(list, key);
+        EXPECT_EQ(list->horizontalScrollBar()->value(), 0) << key;
+        EXPECT_EQ(list->columnViewportPosition(0), 0) << key;
+    }
+    EXPECT_NE(QApplication::focusWidget(), list) << "Tab goes on to the next field";
+}
+
+// Every title of the statistics grid is shown whole.
+TEST_F(ClientsFileTest, TheStatisticsGridShowsEveryTitleWhole)
+{
+    auto form = openForm();
+    const QHeaderView* titles = form->ESGrid->horizontalHeader();
+    for (int column = 0; column < titles->count(); ++column) {
+        const QString title = form->ESGrid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GE(titles->sectionSize(column), titles->sectionSizeHint(column)) << title.toStdString();
+    }
+}
+
+// Another user's change to the description: the question names it, and only it.
+TEST_F(ClientsFileTest, AConflictNamesOnlyWhatTheOtherUserChanged)
+{
+    auto form = modify(QStringLiteral("C001"));
+    type(*form, form->Edit4, QStringLiteral("MAYORISTA"));
+    db.execute("UPDATE SACLIE SET Descrip='Panadería de otro' WHERE CodClie='C001'");
+    messages->answers = {static_cast<int>(RecordConflict::Choice::TakeTheirs)};
+    form->OkBtnClick();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    const QString question = messages->shown[0];
+    const QString changed = question.section(QStringLiteral("\r\r"), 1, 1);
+    EXPECT_EQ(changed, QStringLiteral("Cambió estos campos:\r    Descripción: Panadería de otro")) << question.toStdString();
+    messages->shown.clear();
+    form->OkBtnClick();
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_EQ(scalar("SELECT Clase FROM SACLIE WHERE CodClie='C001'"), "MAYORISTA");
+    EXPECT_EQ(scalar("SELECT Descrip FROM SACLIE WHERE CodClie='C001'"), "Panadería de otro");
 }

@@ -116,7 +116,8 @@ TEST_F(AgreementsFileTest, ANewAgreementWithLinesIsSavedAndShownBackViewOnly)
     EXPECT_EQ(form->edMonto->text(), FormatRounded2(7.5));
     ASSERT_TRUE(form->grdBtnOk->isEnabled());
     form->grdBtnOkClick();
-    EXPECT_EQ(lines("CONV09"), "0:P002:5-50:0:7.5");
+    EXPECT_EQ(lines("CONV09"), "") << "a new agreement's lines are written with it";
+    EXPECT_EQ(form->CVGrid->model()->rowCount(), 1);
 
     // An instance line: picked by number, shown by its description.
     form->grdBtnAddClick();
@@ -127,10 +128,11 @@ TEST_F(AgreementsFileTest, ANewAgreementWithLinesIsSavedAndShownBackViewOnly)
     choose(*form, form->edTipoConv, PercentIncrement);
     type(*form, form->edMonto, QStringLiteral("2"));
     form->grdBtnOkClick();
-    EXPECT_EQ(lines("CONV09"), "0:P002:5-50:0:7.5 2:3:0-0:2:2");
+    EXPECT_EQ(form->CVGrid->model()->rowCount(), 2);
 
     ASSERT_TRUE(form->OkBtn->isEnabled());
     form->OkBtnClick();
+    EXPECT_EQ(lines("CONV09"), "0:P002:5-50:0:7.5 2:3:0-0:2:2");
     EXPECT_EQ(scalar("SELECT Descrip + '|' + Autori + '|' + Respon + '|' + CONVERT(VARCHAR(23), FechaE, 121) + '|' + "
                      "CONVERT(VARCHAR(23), FechaV, 121) + '|' + CAST(EsFijo AS VARCHAR(1)) + CAST(EsBase AS VARCHAR(1)) + "
                      "CAST(TipoCnv AS VARCHAR(1)) + CAST(Activo AS VARCHAR(1)) FROM SACONV WHERE CodConv='CONV09'"),
@@ -377,7 +379,7 @@ TEST_F(AgreementsFileTest, DeletingALineOrTheAgreementRemovesItsLines)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAITCV WHERE CodConv='CONV02'"), "2") << "the other agreement's lines stay";
 }
 
-TEST_F(AgreementsFileTest, AbandoningANewAgreementRemovesTheLinesSavedForIt)
+TEST_F(AgreementsFileTest, AbandoningANewAgreementLeavesNoLineOfIt)
 {
     auto form = openForm();
     form->NewBtnClick();
@@ -386,7 +388,8 @@ TEST_F(AgreementsFileTest, AbandoningANewAgreementRemovesTheLinesSavedForIt)
     form->grdBtnAddClick();
     type(*form, form->edCodigo, QStringLiteral("P001"));
     form->grdBtnOkClick();
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAITCV WHERE CodConv='CONV10'"), "1");
+    EXPECT_EQ(form->CVGrid->model()->rowCount(), 1) << "shown, held until the agreement is saved";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAITCV WHERE CodConv='CONV10'"), "0");
     form->OutBtnClick();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAITCV WHERE CodConv='CONV10'"), "0");
 }

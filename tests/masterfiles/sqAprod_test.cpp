@@ -80,11 +80,6 @@ protected:
     }
 
     // Keys and clicks reach a window only once it is the active one.
-    static void activate(QWidget& form)
-    {
-        QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
     static void showPage(TfmProductos& form, QWidget* page)
     {
         form.PageD->setCurrentWidget(page);
@@ -300,6 +295,25 @@ TEST_F(ProductsFileTest, WithoutAnAuthorizationNoNewProductIsStarted)
         EXPECT_EQ(form->Edit1->text(), QStringLiteral("P001")) << name;
         EXPECT_FALSE(form->BtnImportar->isVisibleTo(form.get())) << name;
     }
+
+    // Starting from another product's values is for a new product only: browsing or modifying
+    // one, "Importar" neither asks for a product nor takes the one on screen for a new one.
+    int lookups = 0;
+    const auto importing = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++lookups;
+                dialog->reject();
+            }
+        });
+        form->btnImpClick();
+    };
+    importing();
+    form->ModBtnClick();
+    importing();
+    EXPECT_EQ(lookups, 0);
+    EXPECT_FALSE(form->Inserting);
+    EXPECT_EQ(form->CurrentCode, QStringLiteral("P001"));
 }
 
 TEST_F(ProductsFileTest, WithholdingsAreAddedOnTheirOwnPage)
@@ -661,6 +675,40 @@ TEST_F(ProductsFileTest, BarCodesAreAddedButABlankOneIsNot)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P002'"), "2");
 }
 
+// A new product's bar codes and equivalents wait for the product: its code changed before the
+// save, they are written under the code it is saved with, and no bar code is left to no product.
+TEST_F(ProductsFileTest, ANewProductsRowsGoWithTheCodeItIsSavedWith)
+{
+    auto form = openForm();
+    form->NewBtnClick();
+    type(*form, form->Edit1, QStringLiteral("P100"));
+    type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
+    selectInstance(*form, 2);
+    form->BtnAsocClick();
+    showPage(*form, form->pageBarCodes());
+    form->grdBtnAddClick();
+    type(*form, form->barCodes->edCode, QStringLiteral("7590000000033"));
+    form->grdBtnOkClick();
+    showPage(*form, form->pageEquivalents());
+    form->grdBtnAddClick();
+    type(*form, form->equivalents->edCode, QStringLiteral("P003"));
+    form->grdBtnOkClick();
+    EXPECT_EQ(column(gridOf(form->pageEquivalents()), 0), std::vector<QString>{QStringLiteral("P003")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodAlte='7590000000033'"), "0") << "nothing before the product";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd='P100' OR CodAlte='P100'"), "0");
+
+    type(*form, form->Edit1, QStringLiteral("P101"));
+    ASSERT_TRUE(form->OkBtn->isEnabled());
+    form->OkBtnClick();
+    EXPECT_TRUE(messages->shown.empty()) << messages->shown.front().toStdString();
+    EXPECT_EQ(scalar("SELECT CodProd FROM SACODBAR WHERE CodAlte='7590000000033'"), "P101");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P101'"), "1") << "a bar code of its own, so not its code";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE (CodProd='P101' AND CodAlte='P003') OR (CodProd='P003' AND CodAlte='P101')"),
+              "2");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACODBAR WHERE CodProd='P100'"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAEQUI WHERE CodProd='P100' OR CodAlte='P100'"), "0");
+}
+
 TEST_F(ProductsFileTest, AnEquivalentGoesBothWaysAndLeavesBothWays)
 {
     auto form = modify(QStringLiteral("P002"));
@@ -782,6 +830,36 @@ TEST_F(ProductsFileTest, TheStatisticsPageShowsAYearOfMonthsWithTotals)
     EXPECT_EQ(rows->index(0, 6).data().toString(), FormatAmount(540 - 396)) << "the profit";
 }
 
+// The picture is written only when this user changed it, and then only when nobody changed the
+// stored one since it was shown: a save never undoes another user's picture.
+TEST_F(ProductsFileTest, APictureIsWrittenOnlyWhenChangedAndNotChangedMeanwhile)
+{
+    QImage ours(4, 3, QImage::Format_RGB32);
+    ours.fill(Qt::darkGreen);
+    const struct {
+        const char* name;
+        bool changed;  // this user puts a picture of 4 x 3
+        std::vector<QString> messages;
+        const char* storedSize;  // the picture's bytes stored at the end
+    } cases[] = {
+        {"untouched, changed by another user", false, {}, "3"},
+        {"changed by both", true, {QStringLiteral("El registro fue modificado por otro usuario")}, "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SAIPRD\nINSERT INTO SAIPRD (CodProd, Imagen) VALUES ('P002', 0x424D01)");
+        auto form = modify(QStringLiteral("P002"));
+        messages->shown.clear();
+        if (c.changed)
+            form->pageImage->DBImage->setPicture(ours);
+        db.execute("UPDATE SAIPRD SET Imagen=0x424D02 WHERE CodProd='P002'");
+        form->OkBtnClick();
+        EXPECT_EQ(messages->shown, c.messages);
+        EXPECT_EQ(scalar("SELECT CAST(DATALENGTH(Imagen) AS VARCHAR(9)) FROM SAIPRD WHERE CodProd='P002'"), c.storedSize);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAIPRD WHERE CodProd='P002' AND Imagen=0x424D02"), "1") << "theirs stays";
+    }
+}
+
 TEST_F(ProductsFileTest, APictureIsKeptWithTheProductAndItsDeleteRemovesTheRow)
 {
     QImage picture(4, 3, QImage::Format_RGB32);
@@ -868,6 +946,53 @@ TEST_F(ProductsFileTest, AnImportCostingSetsTheProductsCostsAndPrices)
     EXPECT_EQ(column(gridOf(form->pageImport()), 4), std::vector<QString>{FormatAmount(15)});
 }
 
+// A user whose profile keeps the costs read-only records an import costing, but it changes
+// neither the product's costs nor its prices. The profile is read when the form is made, and a
+// field beyond the count of the table's fields is editable whatever the profile says: the
+// table lists all the fields up to the costs' before the form opens.
+TEST_F(ProductsFileTest, AnImportCostingChangesNoCostTheProfileKeepsReadOnly)
+{
+    db.execute("UPDATE SAPROD SET EsImport=1, CostAct=5, CostPro=5, CostAnt=5, Precio1=7 WHERE CodProd='P004'");
+    std::string fields = "DELETE FROM SAFLDREF WHERE Tabla='SAPROD'\n";
+    for (int field = 1; field <= 50; ++field)
+        fields += "INSERT INTO SAFLDREF (Tabla, NCampo, Descrip, TipoC) VALUES ('SAPROD', " + std::to_string(field) + ", 'x', 0)\n";
+    db.execute(fields);
+    const struct {
+        const char* name;
+        std::vector<int> readOnly;  // fields of the profile
+        const char* storedCost;
+        const char* storedPrice;
+    } cases[] = {
+        {"costs that may be edited", {}, "1500", "2000"},
+        {"costs kept read-only", {15, 16, 17}, "500", "700"},
+        {"costs that may be edited, the first price kept read-only", {19}, "1500", "700"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM SSFLDS\nDELETE FROM SAPRIM\n"
+                   "UPDATE SAPROD SET CostAct=5, CostPro=5, CostAnt=5, Precio1=7 WHERE CodProd='P004'");
+        for (int field : c.readOnly)
+            db.execute("INSERT INTO SSFLDS (CodNivl, Tabla, NCampo, Activo, Editable, Descrip) VALUES ('_U_VEND01', 'SAPROD', " +
+                       std::to_string(field) + ", 1, 0, 'x')");
+        contextGlobals().currentUserCode = QStringLiteral("VEND01");
+        auto form = modify(QStringLiteral("P004"));
+        showPage(*form, form->pageImport());
+        form->grdBtnAddClick();
+        type(*form, form->imports->edFactor, QStringLiteral("10"));
+        type(*form, form->imports->edCost[0], QStringLiteral("1.5"));
+        type(*form, form->imports->edMargin[0], QStringLiteral("25"));
+        type(*form, form->imports->edDocument, QStringLiteral("imp-1"));
+        ASSERT_TRUE(form->grdBtnOk->isEnabled());
+        form->grdBtnOkClick();
+        form->OkBtnClick();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPRIM WHERE CodProd='P004'"), "1") << "the costing is kept";
+        EXPECT_EQ(scalar("SELECT CAST(CAST(CostAct * 100 AS INT) AS VARCHAR(9)) + '|' + CAST(CAST(CostPro * 100 AS INT) AS VARCHAR(9)) "
+                         "+ '|' + CAST(CAST(CostAnt * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='P004'"),
+                  std::string(c.storedCost) + "|" + c.storedCost + "|" + c.storedCost);
+        EXPECT_EQ(scalar("SELECT CAST(CAST(Precio1 * 100 AS INT) AS VARCHAR(9)) FROM SAPROD WHERE CodProd='P004'"), c.storedPrice);
+    }
+}
+
 TEST_F(ProductsFileTest, TheFieldsOfTheProductsInstanceComeAndGoWithIt)
 {
     db.execute("INSERT INTO SAAGRUPOS (CodTbl, NumGrp, AliasGrp, EsTrans) VALUES ('SAPROD_5', 1, 'Datos del licor', 0)");
@@ -877,7 +1002,7 @@ TEST_F(ProductsFileTest, TheFieldsOfTheProductsInstanceComeAndGoWithIt)
     db.execute("INSERT INTO SAPROD_5_01 (CodProd, Grados) VALUES ('P004', 40)");
     const auto pageShown = [](TfmProductos& form) {
         for (int index = 0; index < form.PageD->count(); ++index)
-            if (form.PageD->tabText(index) == QStringLiteral("Datos del licor"))
+            if (QString(form.PageD->tabText(index)).remove(QLatin1Char('&')) == QStringLiteral("Datos del licor"))
                 return true;
         return false;
     };

@@ -97,11 +97,11 @@ TEST_F(ServicesFileTest, ANewServiceNeedsAnInstanceIsSavedAndShownBack)
     EXPECT_TRUE(tabCaptions(*form).contains(QStringLiteral("&Moneda extranjera")));
     type(*form, form->foreignPrices[0], QStringLiteral("3,5"));
     EXPECT_FALSE(form->OkBtn->isEnabled()) << "no instance assigned yet";
-    EXPECT_TRUE(tabCaptions(*form).contains(QStringLiteral("Datos del flete"))) << "the list's instance";
+    EXPECT_TRUE(tabCaptions(*form).replaceInStrings(QStringLiteral("&"), QString()).contains(QStringLiteral("Datos del flete"))) << "the list's instance";
     chooseInstance(*form, 10);
     EXPECT_EQ(form->AssignedInstance, 10);
-    EXPECT_EQ(tabCaptions(*form).filter(QStringLiteral("Datos del flete")), QStringList{}) << "its required field does not hold the record back";
-    ASSERT_TRUE(tabCaptions(*form).contains(QStringLiteral("Garantía")));
+    EXPECT_EQ(tabCaptions(*form).replaceInStrings(QStringLiteral("&"), QString()).filter(QStringLiteral("Datos del flete")), QStringList{}) << "its required field does not hold the record back";
+    ASSERT_TRUE(tabCaptions(*form).replaceInStrings(QStringLiteral("&"), QString()).contains(QStringLiteral("Garantía")));
     ASSERT_TRUE(form->OkBtn->isEnabled());
     form->OkBtnClick();
 
@@ -322,7 +322,7 @@ TEST_F(ServicesFileTest, EachInstanceBringsItsOwnPages)
     ASSERT_EQ(form->Edit1->text(), QStringLiteral("S001"));
     const int basePages = 6;
     EXPECT_EQ(form->PageD->count(), basePages + 1);
-    EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Datos del flete"));
+    EXPECT_EQ(QString(form->PageD->tabText(basePages)).remove(QLatin1Char('&')), QStringLiteral("Datos del flete"));
     const auto vehicle = [&] { return form->PageD->widget(basePages)->findChild<QLineEdit*>(QStringLiteral("CPO1")); };
     ASSERT_NE(vehicle(), nullptr);
     EXPECT_EQ(vehicle()->text(), QStringLiteral("Camión 350"));
@@ -331,11 +331,11 @@ TEST_F(ServicesFileTest, EachInstanceBringsItsOwnPages)
     ASSERT_EQ(form->Edit1->text(), QStringLiteral("S002"));
     EXPECT_EQ(form->SecondTableCode, QStringLiteral("SASERV_10"));
     ASSERT_EQ(form->PageD->count(), basePages + 1);
-    EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Garantía"));
+    EXPECT_EQ(QString(form->PageD->tabText(basePages)).remove(QLatin1Char('&')), QStringLiteral("Garantía"));
 
     form->DBGrid->setCurrentIndex(form->DBGrid->model()->index(0, 0));
     ASSERT_EQ(form->PageD->count(), basePages + 1);
-    EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Datos del flete"));
+    EXPECT_EQ(QString(form->PageD->tabText(basePages)).remove(QLatin1Char('&')), QStringLiteral("Datos del flete"));
     EXPECT_EQ(vehicle()->text(), QStringLiteral("Camión 350"));
     form->PageD->setCurrentIndex(basePages);
     EXPECT_TRUE(vehicle()->isVisibleTo(form.get())) << "a page built while the form is on screen shows its fields";
@@ -344,11 +344,11 @@ TEST_F(ServicesFileTest, EachInstanceBringsItsOwnPages)
     // record's.
     form->ModBtnClick();
     chooseInstance(*form, 10);
-    EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Garantía"));
+    EXPECT_EQ(QString(form->PageD->tabText(basePages)).remove(QLatin1Char('&')), QStringLiteral("Garantía"));
     form->OutBtnClick();
     ASSERT_FALSE(form->Editing);
     ASSERT_EQ(form->PageD->count(), basePages + 1);
-    EXPECT_EQ(form->PageD->tabText(basePages), QStringLiteral("Datos del flete"));
+    EXPECT_EQ(QString(form->PageD->tabText(basePages)).remove(QLatin1Char('&')), QStringLiteral("Datos del flete"));
     EXPECT_EQ(vehicle()->text(), QStringLiteral("Camión 350"));
 
     // The instance's required field holds the record back while it is empty, and is saved.

@@ -179,6 +179,46 @@ TEST_F(VendorsFileTest, SavingAgainRewritesTheRowsInPlace)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SACVEN WHERE CodVend<>'01'"), "0") << "only the vendor's own rows";
 }
 
+// The commissions are written only when this user changed them, and then only when nobody changed
+// them since they were shown: a save never undoes another user's change that this user did not
+// touch.
+TEST_F(VendorsFileTest, CommissionsAreWrittenOnlyWhenChangedAndNotChangedMeanwhile)
+{
+    const struct {
+        const char* name;
+        const char* typed;  // the sales percentage of price level 1; empty: left as shown
+        bool meanwhile;     // another user raises it by 5 before the save
+        std::vector<QString> messages;
+        const char* storedPercent;
+        const char* storedTelephone;
+    } cases[] = {
+        {"changed", "4", false, {}, "4.00", "555"},
+        {"untouched, changed by another user", "", true, {}, "9.00", "555"},
+        {"changed by both", "4", true, {QStringLiteral("El registro fue modificado por otro usuario")}, "14.00", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE SAVEND SET Telef='' WHERE CodVend='01'");
+        auto form = modify(QStringLiteral("01"));
+        messages->shown.clear();
+        type(*form, form->Edit7, QStringLiteral("555"));
+        if (*c.typed != '\0')
+            type(*form, form->edCVP[1], QString::fromLatin1(c.typed));
+        if (c.meanwhile)
+            db.execute("UPDATE SACVEN SET Monto=Monto+5 WHERE CodVend='01' AND TipoRgo=0 AND NroUnico=1");
+        form->OkBtnClick();
+        // A conflict's question opens with the stored message and goes on to the fields.
+        std::vector<QString> opening;
+        for (const QString& shown : messages->shown)
+            opening.push_back(shown.section(u'\r', 0, 0));
+        EXPECT_EQ(opening, c.messages);
+        EXPECT_EQ(scalar("SELECT CAST(CAST(Monto AS DECIMAL(9,2)) AS VARCHAR(12)) FROM SACVEN WHERE CodVend='01' AND TipoRgo=0 "
+                         "AND NroUnico=1"),
+                  c.storedPercent);
+        EXPECT_EQ(scalar("SELECT Telef FROM SAVEND WHERE CodVend='01'"), c.storedTelephone);
+    }
+}
+
 TEST_F(VendorsFileTest, TheToleranceSchemeIsEditableExactlyWhileTicked)
 {
     auto form = modify(QStringLiteral("01"));

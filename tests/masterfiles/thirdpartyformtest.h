@@ -11,7 +11,9 @@
 #include "support/answeringpresenter.h"
 #include "support/connecteddatabase.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -70,6 +72,12 @@ protected:
         return form;
     }
 
+    // The form becomes the active window, so that keys typed reach its focused field.
+    static void activate(QWidget& form)
+    {
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
     static void type(TfmArchiv& form, QLineEdit* edit, const QString& text)
     {
         form.edEnter(edit);

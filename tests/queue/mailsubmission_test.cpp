@@ -1,6 +1,7 @@
 #include "queue/mailsubmission.h"
 
 #include "platform/error.h"
+#include "queue/deliveryfailure.h"
 #include "queue/oauth2token.h"
 #include "queue/smtpdelivery.h"
 #include "support/mail/mailserver.h"
@@ -42,15 +43,21 @@ protected:
     void submit(const MailSettings& settings, OAuth2Token* token) {
         SubmitMessage(settings, token, [this](const QString& line) { log << line; }, sampleMessage());
     }
+    // The error's text; `passing` tells whether the row would wait for another try.
     QString errorOf(const MailSettings& settings, OAuth2Token* token) {
+        passing = false;
         try {
             submit(settings, token);
+        } catch (const DeliveryFailure& failure) {
+            passing = failure.passing();
+            return failure.message();
         } catch (const Error& error) {
             return error.message();
         }
         return {};
     }
     QStringList log;
+    bool passing = false;
 };
 
 // As Microsoft 365 takes it: STARTTLS, then XOAUTH2 with a client-credentials token.
@@ -89,7 +96,8 @@ TEST_F(Submission, AsksForOneNewTokenWhenTheServerRefusesIt) {
 }
 
 // LIMITE_SMTP_S bounds the whole row: a slow token endpoint uses up the time of the conversation
-// it is for, and of the second token and conversation after a refused token.
+// it is for, and of the second token and conversation after a refused token. An endpoint that
+// slow is an outage that may pass: the row waits for another try.
 TEST_F(Submission, KeepsTheTokenRequestsWithinTheTimeLimit) {
     struct Case {
         const char* name;
@@ -111,6 +119,7 @@ TEST_F(Submission, KeepsTheTokenRequestsWithinTheTimeLimit) {
         const QString error = errorOf(settings, &token);
         EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
         EXPECT_TRUE(error.endsWith("superó el límite de 2 s (LIMITE_SMTP_S)")) << error.toStdString();
+        EXPECT_TRUE(passing);
         EXPECT_TRUE(server.messages().isEmpty());
     }
 }

@@ -4,7 +4,10 @@
 #include "service/queuecommand.h"
 
 #include "data/connection.h"
+#include "data/querystatement.h"
+#include "platform/error.h"
 #include "queue/failurereasons.h"
+#include "queue/uncertaindelivery.h"
 #include "service/queuetables.h"
 #include "platform/windows1252.h"
 #include "support/qstringprinting.h"
@@ -100,6 +103,19 @@ protected:
     Run run(const QueueCommand& command) { return run(command, settingsFile(db.server())); }
 
     QueueAdmin& admin() { return admin_; }
+
+    // Whether an error that ends only its statement on a fresh connection ends the whole batch on
+    // this one: what a batch that turned XACT_ABORT on and left it so does to the work after it.
+    bool statementErrorsEndTheBatch() {
+        Query probe(connection);
+        EXPECT_THROW(RunStatement(probe, "CREATE TABLE #SONDA (K int NOT NULL PRIMARY KEY) INSERT INTO #SONDA VALUES (1) "
+                                         "INSERT INTO #SONDA VALUES (1) INSERT INTO #SONDA VALUES (2)"),
+                     Error);
+        OpenStatement(probe, "SELECT COUNT(*) AS FILAS FROM #SONDA");
+        const bool ended = probe.field(QStringLiteral("FILAS")).asInteger() == 1;
+        RunStatement(probe, "DROP TABLE #SONDA");
+        return ended;
+    }
 
     TestDatabase db;
     Connection connection;
@@ -213,13 +229,23 @@ TEST_F(QueueAdminTest, RequeueByNumberTakesBackFailedRowsAndSentOnesOnlyWhenAske
     EXPECT_EQ(printed.exitCode, 1);
     EXPECT_EQ(printed.out,
               "-- Sentencia ejecutada:\n"
+              "SET XACT_ABORT ON\n"
               "BEGIN TRANSACTION\n"
-              "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS FROM DOCUMENTOSEMAIL WITH (UPDLOCK,HOLDLOCK) WHERE "
-              "CORRELATIVO IN (1,6,8,10,99) ORDER BY CORRELATIVO\n"
+              "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS,0 AS INCIERTA,CAST(NULL AS varchar(2000)) AS MOTIVO INTO "
+              "#REENCOLAR FROM DOCUMENTOSEMAIL WITH (UPDLOCK,HOLDLOCK) WHERE CORRELATIVO IN (1,6,8,10,99)\n"
+              "IF OBJECT_ID('DOCUMENTOSEMAIL_ERRORES') IS NOT NULL UPDATE R SET INCIERTA=1,MOTIVO=E.TEXTO FROM #REENCOLAR R "
+              "INNER JOIN DOCUMENTOSEMAIL_ERRORES E WITH (UPDLOCK,HOLDLOCK) ON E.CORRELATIVO=R.CORRELATIVO WHERE "
+              "R.ESTATUS='C' AND (E.TEXTO LIKE '%el mensaje completo y no dio su respuesta final%' OR E.TEXTO LIKE "
+              "'%enviado, pero no se pudo marcar B%')\n"
               "IF OBJECT_ID('DOCUMENTOSEMAIL_ERRORES') IS NOT NULL DELETE FROM DOCUMENTOSEMAIL_ERRORES WHERE CORRELATIVO "
-              "IN (SELECT CORRELATIVO FROM DOCUMENTOSEMAIL WHERE (CORRELATIVO IN (1,6,8,10,99)) And (ESTATUS='C'))\n"
-              "UPDATE DOCUMENTOSEMAIL WITH (ROWLOCK) SET ESTATUS='A' WHERE (CORRELATIVO IN (1,6,8,10,99)) And (ESTATUS='C')\n"
+              "IN (SELECT CORRELATIVO FROM DOCUMENTOSEMAIL WHERE ((CORRELATIVO IN (1,6,8,10,99)) And (ESTATUS='C')) And "
+              "(CORRELATIVO NOT IN (SELECT CORRELATIVO FROM #REENCOLAR WHERE INCIERTA=1)))\n"
+              "UPDATE DOCUMENTOSEMAIL WITH (ROWLOCK) SET ESTATUS='A' WHERE ((CORRELATIVO IN (1,6,8,10,99)) And "
+              "(ESTATUS='C')) And (CORRELATIVO NOT IN (SELECT CORRELATIVO FROM #REENCOLAR WHERE INCIERTA=1))\n"
+              "SELECT CORRELATIVO,FECHA,TIPODOC,NUMEROD,ESTATUS,INCIERTA,MOTIVO FROM #REENCOLAR ORDER BY CORRELATIVO\n"
+              "DROP TABLE #REENCOLAR\n"
               "COMMIT TRANSACTION\n"
+              "SET XACT_ABORT OFF\n"
               "Fila 1 (E 00000100, 2026-11-30 23:59:59): de C a A\n"
               "Fila 6 (E 00000106, 2026-12-02 09:00:00): no vuelve a la cola: ya fue enviada (B); --include-sent la "
               "envía de nuevo\n"
@@ -258,7 +284,7 @@ TEST_F(QueueAdminTest, ADryRunChangesNothingAndShowsWhatWouldChange) {
     const Run period = run(command);
     EXPECT_EQ(period.exitCode, 0) << qPrintable(period.err);
     EXPECT_TRUE(period.out.startsWith("-- Sentencia que se ejecutaría (--dry-run, no cambia nada):\n"
-                                      "SET DATEFORMAT YMD\nBEGIN TRANSACTION\n"))
+                                      "SET DATEFORMAT YMD\nSET XACT_ABORT ON\nBEGIN TRANSACTION\n"))
         << qPrintable(period.out);
     EXPECT_TRUE(period.out.endsWith("Fila 4 (AV 01, 2026-12-03 23:59:59): pasaría de C a A\n"
                                     "3 filas volverían a la cola (A); --dry-run: nada ha cambiado\n"))
@@ -319,6 +345,122 @@ TEST_F(QueueAdminTest, FailureReasonsShowInStatusAndListAndGoWithARequeue) {
     EXPECT_FALSE(admin.status().latestFailure);
     EXPECT_EQ(identifiers(admin.requeue({{1}, {}, false}, false).rows), QList<int>({1}));
     EXPECT_EQ(statuses(), "AABCCBCAA-");
+}
+
+// A row whose message the server may hold already (its final reply was lost, or its "B" mark
+// failed) is not sent twice because someone requeued the failed rows: it stays failed, by
+// name, until the operator says it did not arrive.
+TEST_F(QueueAdminTest, RequeueHoldsBackRowsWhoseMessageMayHaveGoneOutUntilTheyAreIncluded) {
+    Query query(connection);
+    FailureReasons reasons(query);
+    const QString lostReply = "Error al enviar pedido N: 00000101: " + UnconfirmedDeliveryText("Connection died");
+    const QString notMarked = "Error al enviar pedido N: 01_3: " + SentButNotMarkedText("Transaction was deadlocked");
+    reasons.record(2, lostReply);
+    reasons.record(3, notMarked);
+    reasons.record(4, "Error al enviar pedido N: 01: Login denied");
+    // A sent row never had such a reason; should one be left, the row is still no failed row.
+    reasons.record(6, lostReply);
+
+    QueueCommand command = commandOf(QueueCommand::Kind::Requeue);
+    struct Case {
+        const char* name;
+        RequeueRequest request;
+        bool dryRun;
+        int exitCode;
+        const char* statuses;
+        QList<int> reasonsLeft;
+    };
+    const Case cases[] = {
+        {"a dry run tells", {{1, 2, 3, 4}, {}, false, false}, true, kRowsHeldBack, "CCCCCBCAA-", {2, 3, 4, 6}},
+        {"by number", {{1, 2, 3, 4}, {}, false, false}, false, kRowsHeldBack, "ACCACBCAA-", {2, 3, 6}},
+        {"by period", {{}, {"", "", kFirst, kLast}, false, false}, false, kRowsHeldBack, "ACCACBCAA-", {2, 3, 6}},
+        // Held back, but the sent row's own refusal counts first.
+        {"with a sent row", {{3, 6}, {}, false, false}, false, 1, "ACCACBCAA-", {2, 3, 6}},
+        {"included", {{2, 3, 6}, {}, true, true}, false, 0, "AAAACACAA-", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        command.requeue = c.request;
+        command.dryRun = c.dryRun;
+        const Run printed = run(command);
+        EXPECT_EQ(printed.exitCode, c.exitCode) << qPrintable(printed.err);
+        EXPECT_EQ(statuses(), c.statuses);
+        EXPECT_EQ(reasons.read({1, 2, 3, 4, 5, 6}).keys(), c.reasonsLeft);
+        if (c.exitCode != kRowsHeldBack) continue;
+        // Each by name, with why, then what to do.
+        EXPECT_TRUE(printed.out.contains(
+            "Fila 2 (E 00000101, 2026-12-01 00:00:00): no vuelve a la cola: puede que su mensaje ya haya llegado; "
+            "compruébelo antes (--include-unconfirmed la envía de nuevo)\n  Motivo: " + lostReply + "\n"
+            "Fila 3 (LP 01_3, 2026-12-02 11:00:00): no vuelve a la cola: puede que su mensaje ya haya llegado; "
+            "compruébelo antes (--include-unconfirmed la envía de nuevo)\n  Motivo: " + notMarked + "\n"))
+            << qPrintable(printed.out);
+        EXPECT_TRUE(printed.out.endsWith("\n2 filas retenidas: el servidor pudo haber entregado su mensaje. Pregunte a un "
+                                         "destinatario o busque el mensaje en la carpeta de enviados; solo si no llegó: "
+                                         "requeue NÚMERO... --include-unconfirmed\n"))
+            << qPrintable(printed.out);
+    }
+
+    // The batch reads the reasons itself: one written after the rows were looked at counts.
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='C' WHERE CORRELATIVO=1");
+    const QList<QueueRow> seen = admin().find({1});
+    ASSERT_EQ(seen.size(), 1);
+    reasons.record(1, "Error al enviar pedido N: 00000100: " + SentButNotMarkedText("Lock request time out period exceeded."));
+    const RequeueOutcome outcome = admin().requeue({{1}, {}, false, false}, false);
+    EXPECT_EQ(outcome.unconfirmed.keys(), QList<int>({1}));
+    EXPECT_TRUE(holdsBack({{1}, {}, false, false}, outcome, outcome.rows.first()));
+    EXPECT_EQ(statuses(), "CAAACACAA-");
+
+    // Without the reasons table (a service of before) nothing is known to have gone out, and
+    // nothing says otherwise.
+    db.execute("DROP TABLE DOCUMENTOSEMAIL_ERRORES");
+    command.requeue = {{1}, {}, false, false};
+    command.dryRun = false;
+    const Run old = run(command);
+    EXPECT_EQ(old.exitCode, 0) << qPrintable(old.err);
+    EXPECT_TRUE(old.out.endsWith("\nFila 1 (E 00000100, 2026-11-30 23:59:59): de C a A\n1 fila vuelve a la cola (A)\n"))
+        << qPrintable(old.out);
+    EXPECT_EQ(statuses(), "AAAACACAA-");
+}
+
+// A statement of the batch that fails (here the copy of a reason wider than the service writes,
+// from a reasons table made by hand) stops the whole requeue: a row whose message may have gone
+// out is not sent again for want of its mark, no other row goes back, no reason is lost, and the
+// connection is left as it was for the work after it.
+TEST_F(QueueAdminTest, ARequeueThatFailsHalfWayChangesNothing) {
+    db.execute("DROP TABLE DOCUMENTOSEMAIL_ERRORES");
+    db.execute("CREATE TABLE DOCUMENTOSEMAIL_ERRORES([CORRELATIVO] [int] NOT NULL, [FECHA] [datetime] NOT NULL, "
+               "[TEXTO] [varchar](4000) NOT NULL, CONSTRAINT [PK_DOCUMENTOSEMAIL_ERRORES] PRIMARY KEY CLUSTERED(CORRELATIVO))");
+    const QString wide =
+        "Error al enviar pedido N: 00000101: " + UnconfirmedDeliveryText(QString(FailureReasons::MaximumLength, u'x'));
+    db.execute("INSERT INTO DOCUMENTOSEMAIL_ERRORES (CORRELATIVO,FECHA,TEXTO) VALUES (2,GETDATE(),'" + wide.toStdString() + "')");
+    ASSERT_FALSE(statementErrorsEndTheBatch());
+
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "requeue");
+        try {
+            admin().requeue({{1, 2}, {}, false, false}, dryRun);
+            ADD_FAILURE() << "the requeue reported no error";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains("truncated")) << qPrintable(error.message());
+        }
+        EXPECT_EQ(statuses(), "CCCCCBCAA-");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM DOCUMENTOSEMAIL_ERRORES WHERE CORRELATIVO=2"), "1");
+        EXPECT_FALSE(statementErrorsEndTheBatch());
+    }
+
+    // The operator reads the server's error, and the exit status says that nothing was done.
+    QueueCommand command = commandOf(QueueCommand::Kind::Requeue);
+    command.requeue = {{1, 2}, {}, false, false};
+    const Run printed = run(command);
+    EXPECT_EQ(printed.exitCode, 1);
+    EXPECT_TRUE(printed.err.contains("truncated")) << qPrintable(printed.err);
+    EXPECT_EQ(statuses(), "CCCCCBCAA-");
+
+    // A requeue that succeeds leaves the connection as it found it too.
+    db.execute("DELETE FROM DOCUMENTOSEMAIL_ERRORES");
+    EXPECT_EQ(identifiers(admin().requeue({{1, 2}, {}, false, false}, false).rows), QList<int>({1, 2}));
+    EXPECT_EQ(statuses(), "AACCCBCAA-");
+    EXPECT_FALSE(statementErrorsEndTheBatch());
 }
 
 // A queue from before the index gets it from the operator, once; status says which it is.

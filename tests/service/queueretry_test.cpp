@@ -4,10 +4,13 @@
 
 #include "context/authorization.h"
 #include "context/userprofile.h"
+#include "queue/failurereasons.h"
+#include "queue/uncertaindelivery.h"
 #include "support/answeringpresenter.h"
 #include "support/connecteddatabase.h"
 #include "support/qstringprinting.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tresvia;
@@ -27,8 +30,10 @@ class ScriptedAsker : public AuthorizationAsker {
 public:
     AuthorizationAnswer answer;
     int asked = 0;
+    std::function<void()> whileAsked;  // what happens elsewhere while the supervisor types
     AuthorizationAnswer ask(int) override {
         ++asked;
+        if (whileAsked) whileAsked();
         return answer;
     }
 };
@@ -89,7 +94,7 @@ TEST_F(QueueRetryTest, WhatEachStatusAllows) {
     EXPECT_EQ(retryStep(row(3)), RetryStep::NotApplicable);
     EXPECT_EQ(retryStep(row(4)), RetryStep::NotApplicable);
     for (int identifier : {3, 4})
-        EXPECT_EQ(retryQueueRow(admin, row(identifier)).kind, RetryOutcome::Kind::NotApplicable);
+        EXPECT_EQ(retryQueueRows(admin, {row(identifier)}).kind, RetryOutcome::Kind::NotApplicable);
     EXPECT_EQ(statuses(), "CBA-");
     EXPECT_EQ(asker->asked, 0);
     EXPECT_TRUE(questions->shown.empty());
@@ -122,7 +127,7 @@ TEST_F(QueueRetryTest, AFailedRowGoesBackToPendingOnlyWhenAuthorized) {
         asker->asked = 0;
         asker->answer = {c.authorizerLevel, QStringLiteral("ADMIN")};
         const std::string before = table();
-        const RetryOutcome outcome = retryQueueRow(admin, row(1));
+        const RetryOutcome outcome = retryQueueRows(admin, {row(1)});
         EXPECT_EQ(outcome.kind, c.outcome);
         EXPECT_EQ(asker->asked, c.asked);
         EXPECT_EQ(statuses(), c.statuses);
@@ -145,12 +150,12 @@ TEST_F(QueueRetryTest, ASentRowGoesAgainOnlyAfterTheQuestion) {
     asker->answer = {1, QStringLiteral("ADMIN")};
 
     questions->answers = {MessageBoxResult::No};
-    EXPECT_EQ(retryQueueRow(admin, row(2)).kind, RetryOutcome::Kind::Declined);
+    EXPECT_EQ(retryQueueRows(admin, {row(2)}).kind, RetryOutcome::Kind::Declined);
     EXPECT_EQ(asker->asked, 0);  // nobody authorizes what was declined
     EXPECT_EQ(statuses(), "CBA-");
 
     questions->answers = {MessageBoxResult::Yes};
-    const RetryOutcome outcome = retryQueueRow(admin, row(2));
+    const RetryOutcome outcome = retryQueueRows(admin, {row(2)});
     EXPECT_EQ(outcome.kind, RetryOutcome::Kind::Done);
     EXPECT_EQ(asker->asked, 1);
     EXPECT_EQ(statuses(), "CAA-");
@@ -166,7 +171,7 @@ TEST_F(QueueRetryTest, ASentRowGoesAgainOnlyAfterTheQuestion) {
 TEST_F(QueueRetryTest, ARowThatChangedMeanwhileIsReportedAsItIs) {
     const QueueRow seen = row(1);
     db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='B' WHERE CORRELATIVO=1");
-    const RetryOutcome outcome = retryQueueRow(admin, seen);
+    const RetryOutcome outcome = retryQueueRows(admin, {seen});
     EXPECT_EQ(outcome.kind, RetryOutcome::Kind::Done);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(statuses(), "BBA-");
@@ -175,7 +180,63 @@ TEST_F(QueueRetryTest, ARowThatChangedMeanwhileIsReportedAsItIs) {
 
     // Gone altogether: said so, nothing else.
     db.execute("DELETE FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=1");
-    const RetryOutcome gone = retryQueueRow(admin, seen);
+    const RetryOutcome gone = retryQueueRows(admin, {seen});
     EXPECT_FALSE(gone.complete);
     EXPECT_EQ(gone.report, QStringList{QStringLiteral("La fila 1 ya no está en la cola: nada cambió.")});
+}
+
+// A failed row whose message may be in its recipients' hands already goes again only when the
+// user, asked by name and with the reason, says so; the rows chosen with it go regardless.
+TEST_F(QueueRetryTest, ARowWhoseMessageMayHaveGoneGoesAgainOnlyAfterItsQuestion) {
+    db.execute("INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-01 10:20:00','E','00000105','C')");
+    db.execute(FailureReasons::createTableStatement().toStdString());
+    Query query(fmDataM().SrvConnection);
+    FailureReasons reasons(query);
+    const QString lostReply = "Error al enviar pedido N: 00000101: " + UnconfirmedDeliveryText("Connection died");
+    reasons.record(1, lostReply);
+    reasons.record(5, "Error al enviar pedido N: 00000105: Login denied");
+    const QString question = QStringLiteral("Puede que el mensaje de la fila 1 (E - Pedido 00000101, del 01/12/2026 10:00:00) "
+                                            "ya haya llegado a sus destinatarios:\r") +
+                             lostReply + QStringLiteral("\r\rCompruebe antes si llegó, o lo recibirán dos veces.\r¿Enviarla de nuevo?");
+
+    questions->answers = {MessageBoxResult::No};
+    const RetryOutcome others = retryQueueRows(admin, {row(1), row(5)});
+    EXPECT_EQ(questions->shown, std::vector<QString>{question});
+    EXPECT_EQ(others.kind, RetryOutcome::Kind::Done);
+    EXPECT_TRUE(others.complete);
+    EXPECT_EQ(others.retried, QList<int>({5}));
+    EXPECT_EQ(others.report, (QStringList{QStringLiteral("Fila 5 (E - Pedido 00000105, del 01/12/2026 10:20:00): de Fallido a Pendiente."),
+                                          QStringLiteral("El servicio la envía de nuevo cuando le llegue su turno.")}));
+    EXPECT_EQ(db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=1"), "C");
+    EXPECT_EQ(reasons.read({1}).value(1).text, lostReply);  // still there for the next look
+
+    // Alone and declined: nothing to authorize, nothing done.
+    questions->answers = {MessageBoxResult::No};
+    EXPECT_EQ(retryQueueRows(admin, {row(1)}).kind, RetryOutcome::Kind::Declined);
+    EXPECT_EQ(asker->asked, 0);
+
+    questions->answers = {MessageBoxResult::Yes};
+    const RetryOutcome confirmed = retryQueueRows(admin, {row(1)});
+    EXPECT_EQ(confirmed.kind, RetryOutcome::Kind::Done);
+    EXPECT_TRUE(confirmed.complete);
+    EXPECT_EQ(db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=1"), "A");
+    EXPECT_TRUE(reasons.read({1}).isEmpty());
+
+    // Its reason said nothing of the kind when the retry looked, and says so by the time the
+    // supervisor has authorized it: the batch's own reading holds it back, and says why.
+    db.execute("UPDATE DOCUMENTOSEMAIL SET ESTATUS='C' WHERE CORRELATIVO=1");
+    reasons.record(1, "Error al enviar pedido N: 00000101: Login denied");
+    db.execute("INSERT INTO SSPARM (CodParm, Modulo, Parametro, Activo, Habilitado, Clave) VALUES ('_N_03', 901, 40, 1, 1, 1)");
+    asker->answer = {1, QStringLiteral("ADMIN")};
+    asker->whileAsked = [&] { reasons.record(1, "Error al enviar pedido N: 00000101: " + SentButNotMarkedText("deadlock")); };
+    questions->shown.clear();
+    const RetryOutcome meanwhile = retryQueueRows(admin, {row(1)});
+    EXPECT_EQ(asker->asked, 1);
+    EXPECT_TRUE(questions->shown.empty());
+    EXPECT_EQ(meanwhile.kind, RetryOutcome::Kind::Done);
+    EXPECT_FALSE(meanwhile.complete);
+    EXPECT_EQ(meanwhile.report, QStringList{QStringLiteral("Fila 1 (E - Pedido 00000101, del 01/12/2026 10:00:00): puede que su "
+                                                           "mensaje ya haya llegado, y no vuelve a la cola; Reintentar pregunta "
+                                                           "antes de enviarla de nuevo.")});
+    EXPECT_EQ(db.scalar("SELECT ESTATUS FROM DOCUMENTOSEMAIL WHERE CORRELATIVO=1"), "C");
 }

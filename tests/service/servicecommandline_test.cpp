@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MistakeCase{"SentWithPeriod", {"requeue", "--failed", "--to", "2026-12-01", "--include-sent"}},
                     MistakeCase{"FilterOnStatus", {"status", "--type", "E"}},
                     MistakeCase{"SentOnList", {"list", "--include-sent"}},
+                    MistakeCase{"UnconfirmedOnList", {"list", "--include-unconfirmed"}},
+                    MistakeCase{"UnconfirmedOnStatus", {"status", "--include-unconfirmed"}},
                     MistakeCase{"TwoCommands", {"status", "list"}},
                     MistakeCase{"CommandAndInstall", {"--install", "status"}},
                     MistakeCase{"CommandInConsole", {"status", "--console"}},
@@ -136,6 +138,7 @@ struct QueueCommandCase {
     bool dryRun;
     bool verbose;
     int purgeDays = 0;
+    bool includeUnconfirmed = false;
 };
 
 void PrintTo(const QueueCommandCase& c, std::ostream* os) { *os << c.name; }
@@ -155,6 +158,7 @@ TEST_P(QueueCommandLines, AreUnderstood) {
     EXPECT_EQ(filter.to, c.filter.to);
     EXPECT_EQ(queue.requeue.identifiers, c.rows);
     EXPECT_EQ(queue.requeue.includeSent, c.includeSent);
+    EXPECT_EQ(queue.requeue.includeUnconfirmed, c.includeUnconfirmed);
     EXPECT_EQ(queue.dryRun, c.dryRun);
     EXPECT_EQ(queue.verbose, c.verbose);
     EXPECT_EQ(commandLine.baseFolder, c.arguments.contains("--base") ? "/srv/b" : "");
@@ -177,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCommandCase{"RequeueRows", {"requeue", "12", "7", "12", "--base", "/srv/b"}, Kind::Requeue, {}, {12, 7}, false, false, false},
         QueueCommandCase{"RequeueSentRows", {"requeue", "--include-sent", "2147483647", "--dry-run"}, Kind::Requeue, {}, {2147483647}, true, true, false},
         QueueCommandCase{"RequeueFailedSince", {"requeue", "--failed", "--from", "2026-12-01"}, Kind::Requeue, {"", "", kFirst, {}}, {}, false, false, false},
+        QueueCommandCase{"RequeueUnconfirmedRows", {"requeue", "5", "--include-unconfirmed"}, Kind::Requeue, {}, {5}, false, false, false, 0, true},
+        QueueCommandCase{"RequeueUnconfirmedFailed", {"requeue", "--include-unconfirmed", "--failed", "--to", "2026-12-31"},
+                         Kind::Requeue, {"", "", {}, kLast}, {}, false, false, false, 0, true},
         QueueCommandCase{"RequeueFailedOrdersUntil", {"requeue", "--failed", "--type", "E", "--to", "2026-12-31", "--dry-run"},
                          Kind::Requeue, {"", "E", {}, kLast}, {}, false, true, false},
         QueueCommandCase{"AddIndex", {"add-index", "--base", "/srv/b"}, Kind::AddIndex, {}, {}, false, false, false},

@@ -23,6 +23,16 @@ public:
         answers.pop_front();
         return answer;
     }
+    // A choice is answered with the index queued, the escape choice when none is.
+    int choose(const QString& text, const QString&, const QStringList&, int escapeChoice) override
+    {
+        shown.push_back(text);
+        if (answers.empty())
+            return escapeChoice;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     std::vector<QString> shown;
     std::deque<int> answers;
 };

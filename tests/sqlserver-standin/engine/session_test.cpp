@@ -63,21 +63,23 @@ TEST(Session, SessionsShareTablesAndIdentity)
     EXPECT_EQ(row[2].integer, 100);
 }
 
-TEST(Session, CancelInterruptsARunningBatch)
+// A table of a thousand rows, whose cross join four times over would run for a very long time.
+void fillThousandRows(Session& session)
 {
-    testing::ScratchDatabase scratch;
-    const Database database = scratch.database();
-    Session session(database);
-    // A query that would run for a very long time: a cross join of a thousand rows four times.
     ASSERT_EQ(firstError(session.execute("CREATE TABLE N (I INT)")), nullptr);
     std::string values;
     for (int i = 0; i < 1000; ++i)
         values += "INSERT INTO N VALUES (" + std::to_string(i) + ")\n";
     ASSERT_EQ(firstError(session.execute("SET NOCOUNT ON\n" + values)), nullptr);
+}
+
+// Runs a batch that starts with a very long query and cancels it, as a client's attention does.
+BatchOutcome cancelledBatch(Session& session, const std::string& after)
+{
     BatchOutcome outcome;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        outcome = session.execute("SELECT COUNT(*) FROM N A, N B, N C, N D\nSELECT 1 AS AFTER");
+        outcome = session.execute("SELECT COUNT(*) FROM N A, N B, N C, N D\n" + after);
         done = true;
     });
     // Attention may come before the query starts: it is repeated until the batch gives up.
@@ -86,6 +88,16 @@ TEST(Session, CancelInterruptsARunningBatch)
         std::this_thread::yield();
     }
     worker.join();
+    return outcome;
+}
+
+TEST(Session, CancelInterruptsARunningBatch)
+{
+    testing::ScratchDatabase scratch;
+    const Database database = scratch.database();
+    Session session(database);
+    fillThousandRows(session);
+    const BatchOutcome outcome = cancelledBatch(session, "SELECT 1 AS AFTER");
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_TRUE(outcome.statements.empty());
     // The session is usable afterwards.
@@ -106,6 +118,61 @@ TEST(Session, TransactionsRollBack)
     ASSERT_EQ(firstError(outcome), nullptr);
     EXPECT_EQ(outcome.statements[0].result->rows[0][0].integer, 0);
     EXPECT_EQ(outcome.statements[1].result->rows[0][0].integer, 0);
+}
+
+// What an error does to the transaction around it: with XACT_ABORT OFF (the default) it ends only
+// its statement and COMMIT keeps the others' rows; ON, it ends the batch and rolls the whole
+// transaction back, for the rest of the session and after an attention too.
+TEST(Session, XactAbortDecidesWhetherAnErrorEndsTheTransaction)
+{
+    struct Case {
+        const char* setting;
+        bool abortsBatch;
+        long long rowsAfterTruncation;
+        long long rowsAfterDuplicateKey;
+        long long openAfterAttention;
+    };
+    const Case cases[] = {
+        {"", false, 2, 3, 1},
+        {"SET XACT_ABORT OFF\n", false, 2, 3, 1},
+        {"SET XACT_ABORT ON\n", true, 0, 0, 0},
+        {"SET XACT_ABORT, NOCOUNT ON\n", true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        testing::ScratchDatabase scratch;
+        const Database database = scratch.database();
+        Session session(database);
+        ASSERT_EQ(firstError(session.execute("CREATE TABLE T (K INT NOT NULL PRIMARY KEY, A VARCHAR(3))")), nullptr);
+        const auto rowsAndTransactions = [&session](long long rows, long long open) {
+            const BatchOutcome now = session.execute("SELECT COUNT(*) FROM T SELECT @@TRANCOUNT");
+            ASSERT_EQ(firstError(now), nullptr);
+            EXPECT_EQ(now.statements[0].result->rows[0][0].integer, rows);
+            EXPECT_EQ(now.statements[1].result->rows[0][0].integer, open);
+        };
+
+        const BatchOutcome truncated = session.execute(std::string(c.setting)
+                                                       + "BEGIN TRANSACTION\nINSERT INTO T VALUES (1, 'a')\nINSERT INTO T VALUES (2, 'four')\n"
+                                                         "INSERT INTO T VALUES (3, 'c')\nCOMMIT TRANSACTION\nSELECT 1 AS AFTER");
+        const ServerError* error = firstError(truncated);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->number, 8152);
+        EXPECT_EQ(truncated.statements.back().abortsBatch, c.abortsBatch);
+        EXPECT_EQ(truncated.statements.back().result.has_value(), !c.abortsBatch);
+        rowsAndTransactions(c.rowsAfterTruncation, 0);
+
+        // The setting stays with the session.
+        const BatchOutcome duplicate = session.execute("BEGIN TRANSACTION\nINSERT INTO T VALUES (4, 'd')\nINSERT INTO T VALUES (4, 'e')\n"
+                                                       "COMMIT TRANSACTION");
+        ASSERT_NE(firstError(duplicate), nullptr);
+        EXPECT_EQ(firstError(duplicate)->number, 2627);
+        rowsAndTransactions(c.rowsAfterDuplicateKey, 0);
+
+        fillThousandRows(session);
+        ASSERT_EQ(firstError(session.execute("BEGIN TRANSACTION\nINSERT INTO T VALUES (5, 'f')")), nullptr);
+        EXPECT_TRUE(cancelledBatch(session, "COMMIT TRANSACTION").cancelled);
+        rowsAndTransactions(c.rowsAfterDuplicateKey + c.openAfterAttention, c.openAfterAttention);
+    }
 }
 
 // An application lock owned by a session keeps every other session out until its owner

@@ -94,30 +94,45 @@ Value outputValue(const Value& v, const SqlType& type)
     return v;
 }
 
+// The options one SET names: SET ANSI_NULLS, QUOTED_IDENTIFIER ON names two.
+std::vector<std::string> optionNames(const Statement& s)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = s.option.find(',', start);
+        names.push_back(s.option.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return names;
+        start = comma + 1;
+    }
+}
+
 // Refuses the SET options whose effect the engine does not reproduce. Runs over the whole
 // batch before any statement, as SQL Server rejects a batch it cannot compile.
 void checkOption(const Statement& s)
 {
-    if (s.option == "DATEFORMAT" || s.option == "NOCOUNT" || s.option == "IDENTITY_INSERT")
+    if (s.option == "DATEFORMAT" || s.option == "IDENTITY_INSERT")
         return;
     const std::string& value = s.optionValue;
     // Options whose ON state is what the engine does anyway; OFF would change results.
     static const std::set<std::string> onOnly = {"ANSI_NULLS", "ANSI_WARNINGS", "ANSI_PADDING", "QUOTED_IDENTIFIER", "CONCAT_NULL_YIELDS_NULL",
                                                  "ANSI_NULL_DFLT_ON", "ANSI_DEFAULTS"};
+    // Options the session keeps and the engine follows either way.
+    static const std::set<std::string> followed = {"NOCOUNT", "XACT_ABORT"};
     // Options that do not touch results at all.
     static const std::set<std::string> harmless = {"ARITHABORT", "TEXTSIZE", "LOCK_TIMEOUT", "DEADLOCK_PRIORITY", "NUMERIC_ROUNDABORT",
                                                    "CURSOR_CLOSE_ON_COMMIT", "ARITHIGNORE", "TRANSACTION", "QUERY_GOVERNOR_COST_LIMIT",
                                                    "STATISTICS", "SHOWPLAN_ALL", "NOEXEC"};
-    size_t start = 0;
-    const std::string& options = s.option;
-    while (start <= options.size()) {
-        const size_t comma = options.find(',', start);
-        const std::string option = options.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (onOnly.count(option)) {
+    for (const std::string& option : optionNames(s)) {
+        if (followed.count(option)) {
+            if (value != "ON" && value != "OFF")
+                throw errors::syntax(value);
+        } else if (onOnly.count(option)) {
             if (value != "ON")
                 throw errors::unsupported("SET " + option + " " + value);
-        } else if (option == "IMPLICIT_TRANSACTIONS" || option == "XACT_ABORT" || option == "FMTONLY" || option == "PARSEONLY"
-                   || option == "FORCEPLAN" || option == "SHOWPLAN_TEXT" || option == "SHOWPLAN_XML") {
+        } else if (option == "IMPLICIT_TRANSACTIONS" || option == "FMTONLY" || option == "PARSEONLY" || option == "FORCEPLAN"
+                   || option == "SHOWPLAN_TEXT" || option == "SHOWPLAN_XML") {
             if (value != "OFF")
                 throw errors::unsupported("SET " + option + " " + value);
         } else if (option == "ROWCOUNT") {
@@ -133,9 +148,6 @@ void checkOption(const Statement& s)
         } else if (!harmless.count(option) || (option == "NOEXEC" && value != "OFF")) {
             throw errors::unsupported("SET " + option);
         }
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
 }
 
@@ -352,23 +364,38 @@ void Session::Impl::compile(const std::vector<StatementPtr>& statements)
 bool Session::Impl::runGuarded(const Statement& s)
 {
     functions.pendingError.reset();
+    StatementOutcome o;
     try {
         run(s);
         lastError = 0;
         return true;
     } catch (SqlError& e) {
-        StatementOutcome o;
         o.error = ServerError{e.number, e.severity, e.state, e.line > 0 ? e.line : s.line, e.text};
         o.abortsBatch = e.scope == ErrorScope::Batch;
         lastError = e.number;
-        report(std::move(o));
-        return e.scope == ErrorScope::Statement;
     } catch (const SqliteFailure& e) {
-        StatementOutcome o;
         o.error = ServerError{unsupportedErrorNumber, 16, 1, s.line, std::string("The SQL Server stand-in could not run the statement: ") + e.what()};
         o.abortsBatch = true;
-        report(std::move(o));
-        return false;
+    }
+    // Every error met while running is a run-time error (compile errors stopped the batch before it
+    // ran): under XACT_ABORT it takes the batch and the open transaction with it.
+    if (xactAbort) {
+        o.abortsBatch = true;
+        abandonTransaction();
+    }
+    const bool goesOn = !o.abortsBatch;
+    report(std::move(o));
+    return goesOn;
+}
+
+void Session::Impl::abandonTransaction()
+{
+    if (tranCount == 0)
+        return;
+    tranCount = 0;
+    // Nothing is left to undo when SQLite ended the transaction itself (an interrupted write). An
+    // attention repeated meanwhile interrupts the ROLLBACK too, which is then asked again.
+    while (!sqlite3_get_autocommit(db) && sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_INTERRUPT) {
     }
 }
 
@@ -737,12 +764,6 @@ void Session::Impl::runSetOption(const Statement& s)
         functions.dateOrder = *parsed;
         return;
     }
-    if (s.option == "NOCOUNT") {
-        if (value != "ON" && value != "OFF")
-            throw errors::syntax(value);
-        noCount = value == "ON";
-        return;
-    }
     if (s.option == "IDENTITY_INSERT") {
         const std::optional<ObjectMeta> table = catalog->find(s.target);
         if (!table || !table->isTable() || table->system)
@@ -758,6 +779,13 @@ void Session::Impl::runSetOption(const Statement& s)
             identityInsert.erase(upper(table->name));
         }
         return;
+    }
+    // The compile step let through only ON and OFF for these.
+    for (const std::string& option : optionNames(s)) {
+        if (option == "NOCOUNT")
+            noCount = value == "ON";
+        else if (option == "XACT_ABORT")
+            xactAbort = value == "ON";
     }
 }
 
@@ -902,7 +930,9 @@ BatchOutcome Session::execute(const std::string& batch)
         d.outcome = nullptr;
         return outcome;
     } catch (const SqliteFailure& e) {
-        // Compiling reads the catalogue, which an attention can interrupt; nothing has run yet.
+        // Compiling reads the catalogue, which an attention can interrupt; nothing has run yet,
+        // and nothing of the batch will.
+        statements.clear();
         if (!d.cancelled) {
             StatementOutcome o;
             o.error = ServerError{unsupportedErrorNumber, 16, 1, 1,
@@ -910,9 +940,6 @@ BatchOutcome Session::execute(const std::string& batch)
             o.abortsBatch = true;
             outcome.statements.push_back(std::move(o));
         }
-        outcome.cancelled = d.cancelled;
-        d.outcome = nullptr;
-        return outcome;
     }
     try {
         for (const StatementPtr& s : statements) {
@@ -924,8 +951,13 @@ BatchOutcome Session::execute(const std::string& batch)
     } catch (const Cancelled&) {
         // A failing statement inside IF or BEGIN ... END has been reported; a cancel has not.
     }
-    if (d.cancelled)
+    if (d.cancelled) {
         outcome.cancelled = true;
+        // Under XACT_ABORT an attention ends the transaction as an error does: a client that gave
+        // up waiting leaves no locks behind.
+        if (d.xactAbort)
+            d.abandonTransaction();
+    }
     // An interrupted write inside BEGIN TRANSACTION makes SQLite roll the transaction back.
     if (d.tranCount > 0 && sqlite3_get_autocommit(d.db))
         d.tranCount = 0;

@@ -40,6 +40,7 @@ struct Session::Impl {
 
     // Session settings and state, as SQL Server keeps them per connection.
     bool noCount = false;
+    bool xactAbort = false;
     std::set<std::string> identityInsert;  // upper-case table names with IDENTITY_INSERT ON
     int tranCount = 0;
     std::optional<long long> lastIdentity;
@@ -56,6 +57,8 @@ struct Session::Impl {
     void compile(const std::vector<StatementPtr>& statements);
     void run(const Statement& s);
     bool runGuarded(const Statement& s);
+    // Ends the client's transaction, if any, undoing it: XACT_ABORT's answer to an error.
+    void abandonTransaction();
     void runSelect(const Statement& s);
     void runSelectInto(const Statement& s, const Name& into);
     void runAssignment(const Statement& s);
