@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,14 @@ public:
     // closed afterwards.
     ResultRows takeRows();
 
+    // Expires when the query is destroyed. A view may outlive the query it shows: a form's
+    // widgets are torn down after the form's own members, and a grid hidden on the way still
+    // asks for its rows.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
 private:
+    std::shared_ptr<const void> lifetime_ = std::make_shared<char>();
+
     void checkCurrentRow(const QString& fieldName) const;
     void ensureConnected();
 

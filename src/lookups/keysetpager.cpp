@@ -1,53 +1,10 @@
 #include "lookups/keysetpager.h"
 
 #include "context/fieldreads.h"
-#include "data/field.h"
 #include "data/queryopener.h"
-#include "data/sqlliterals.h"
 #include "lookups/searchcondition.h"
 
 namespace tresvia {
-namespace {
-
-// A stored value written back as a literal the server finds equal to it: text as stored,
-// blanks and all (the server pads the shorter side when it compares), numbers with every digit
-// that was read, date-times to the millisecond. Empty text for NULL.
-QString storedLiteral(const Field& field)
-{
-    if (field.isNull())
-        return {};
-    switch (field.value().typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return SqlLiteral(TypedValue::bigInteger(field.asLargeInt()));
-    case QMetaType::Double:
-        return SqlExactNumber(field.asFloat());
-    case QMetaType::QDateTime:
-        // The ERP's day 0 is "no date" to the literal routines, but a row that stores 30 December
-        // 1899 holds that date, and a NULL in its place would compare with nothing.
-        if (field.asDateTime().isZero())
-            return QStringLiteral("'1899-12-30 00:00:00.000'");
-        return SqlDateTime(SqlDateTimeMode::AsGiven, field.asDateTime());
-    default:
-        return SqlLiteral(TypedValue::text(field.asString()));
-    }
-}
-
-// Puts the cursor back where it was, so reading a row for a condition leaves the current row of
-// the list alone.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(Query& query) : query_(query), row_(query.recordNumber()) {}
-    ~CursorKeeper() { query_.moveTo(row_); }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    Query& query_;
-    int row_;
-};
-
-}  // namespace
 
 KeySetPager::KeySetPager(Connection& connection) : connection_(&connection), page_(connection) {}
 
@@ -145,15 +102,15 @@ QString KeySetPager::currentKey() const
     return FieldText(page_, settings_.keyField);
 }
 
-KeySetPager::Anchor KeySetPager::rowAnchor(int row)
+KeySetAnchor KeySetPager::rowAnchor(int row)
 {
-    const CursorKeeper keeper(page_);
-    page_.moveTo(row);
-    if (page_.eof())
-        return {};
-    const Field key = page_.field(settings_.keyField);
-    return {key.asString().trimmed(), storedLiteral(key),
-            orderColumn_.isEmpty() ? QString() : storedLiteral(page_.field(orderColumn_))};
+    return AnchorOfRow(page_, row, settings_.keyField, orderColumn_);
+}
+
+KeySetCondition KeySetPager::condition() const
+{
+    return KeySetCondition(prefixed(settings_.keyField), orderColumn_.isEmpty() ? QString() : prefixed(orderColumn_),
+                           settings_.descending);
 }
 
 void KeySetPager::rememberPage()
@@ -162,71 +119,16 @@ void KeySetPager::rememberPage()
         anchors_.push_back(rowAnchor(0));
 }
 
-QString KeySetPager::keyComparison(const char* keyOperator, const Anchor& anchor) const
-{
-    return prefixed(settings_.keyField) + QLatin1Char(' ') + QLatin1String(keyOperator) + QLatin1Char(' ') + anchor.keyLiteral;
-}
-
-QString KeySetPager::towardValues(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const
-{
-    const QString column = prefixed(orderColumn_);
-    const QString key = keyComparison(keyOperator, anchor);
-    if (anchor.orderLiteral.isEmpty())
-        return column + QLatin1String(" IS NOT NULL OR ") + key;
-    return column + QLatin1Char(' ') + QLatin1String(columnOperator) + QLatin1Char(' ') + anchor.orderLiteral
-           + QLatin1String(" OR (") + column + QLatin1String(" = ") + anchor.orderLiteral + QLatin1String(" AND ") + key
-           + QLatin1Char(')');
-}
-
-QString KeySetPager::towardNulls(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const
-{
-    const QString column = prefixed(orderColumn_);
-    const QString key = keyComparison(keyOperator, anchor);
-    if (anchor.orderLiteral.isEmpty())
-        return column + QLatin1String(" IS NULL AND ") + key;
-    return column + QLatin1String(" IS NULL OR ") + column + QLatin1Char(' ') + QLatin1String(columnOperator)
-           + QLatin1Char(' ') + anchor.orderLiteral + QLatin1String(" OR (") + column + QLatin1String(" = ")
-           + anchor.orderLiteral + QLatin1String(" AND ") + key + QLatin1Char(')');
-}
-
-// NULL sorts first ascending and last descending: after a NULL come the other NULLs with a
-// later key, then (ascending) every value.
-QString KeySetPager::rowsAfter(const Anchor& anchor, bool anchorIncluded) const
-{
-    if (settings_.descending)
-        return towardNulls(anchor, anchorIncluded ? "<=" : "<", "<");
-    return towardValues(anchor, anchorIncluded ? ">=" : ">", ">");
-}
-
-QString KeySetPager::rowsBefore(const Anchor& anchor) const
-{
-    if (settings_.descending)
-        return towardValues(anchor, ">", ">");
-    return towardNulls(anchor, "<", "<");
-}
-
 QString KeySetPager::nextPageCondition()
 {
-    const Anchor last = rowAnchor(page_.recordCount() - 1);
-    if (orderColumn_.isEmpty())
-        return QLatin1Char('(') + prefixed(settings_.keyField) + (settings_.descending ? QLatin1String(" <") : QLatin1String(" >"))
-               + last.keyLiteral + QLatin1String(") ");
-    return QLatin1Char('(') + rowsAfter(last, false) + QLatin1String(") ");
+    return condition().after(rowAnchor(page_.recordCount() - 1));
 }
 
 // The page is found again as it was first shown: from its anchor, up to the first row of the
 // page after it, in the list's own order.
 QString KeySetPager::previousPageCondition(int anchorIndex)
 {
-    const Anchor& from = anchors_.at(anchorIndex);
-    const Anchor upTo = rowAnchor(0);
-    if (orderColumn_.isEmpty()) {
-        const QString key = prefixed(settings_.keyField);
-        const QLatin1Char towardEnd = settings_.descending ? QLatin1Char('>') : QLatin1Char('<');
-        return QLatin1Char('(') + from.keyLiteral + towardEnd + QLatin1String("=") + key + QLatin1String(") And (") + key
-               + towardEnd + upTo.keyLiteral + QLatin1String(") ");
-    }
-    return QLatin1Char('(') + rowsAfter(from, true) + QLatin1String(") And (") + rowsBefore(upTo) + QLatin1String(") ");
+    return condition().between(anchors_.at(anchorIndex), rowAnchor(0));
 }
 
 }  // namespace tresvia

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "data/query.h"
+#include "lookups/keysetcondition.h"
 
 #include <QString>
 #include <vector>
@@ -87,24 +88,10 @@ public:
     QString pageStatement(const QString& where) const;
 
 private:
-    // A row's position in the order, as literals of its stored values; the first row of a page,
-    // from which that page is found again, or the last, after which the next one begins.
-    struct Anchor {
-        QString key;            // trimmed, as a pick returns it
-        QString keyLiteral;
-        QString orderLiteral;   // empty for NULL, and in the key order
-    };
-    Anchor rowAnchor(int row);
+    KeySetAnchor rowAnchor(int row);
+    KeySetCondition condition() const;
     QString tableText() const;
     QString prefixed(const QString& column) const { return settings_.columnPrefix + column; }
-    // The rows after the anchor, or from it on; the rows before it.
-    QString rowsAfter(const Anchor& anchor, bool anchorIncluded) const;
-    QString rowsBefore(const Anchor& anchor) const;
-    // The rows beyond the anchor on the side where the values lie, or where the NULLs lie; the
-    // operators compare the key and the column.
-    QString towardValues(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const;
-    QString towardNulls(const Anchor& anchor, const char* keyOperator, const char* columnOperator) const;
-    QString keyComparison(const char* keyOperator, const Anchor& anchor) const;
     QString pagedWhere(const QString& condition) const;
     void rememberPage();
 
@@ -116,7 +103,7 @@ private:
     QString firstCode_;
     int pageIndex_ = 0;
     int lastPageIndex_ = 0;
-    std::vector<Anchor> anchors_;
+    std::vector<KeySetAnchor> anchors_;
     Query page_;
 };
 

@@ -45,7 +45,10 @@ QString GridCellText(ColumnKind kind, const Field& field)
     return field.asString().trimmed();
 }
 
-QueryTableModel::QueryTableModel(Query& rows, QObject* parent) : QAbstractTableModel(parent), rows_(&rows) {}
+QueryTableModel::QueryTableModel(Query& rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(&rows), rowsLifetime_(rows.lifetime())
+{
+}
 
 void QueryTableModel::setColumns(std::vector<GridColumn> columns)
 {
@@ -62,7 +65,8 @@ void QueryTableModel::refresh()
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !rows_->isOpen() ? 0 : rows_->recordCount();
+    const Query* rows = liveRows();
+    return parent.isValid() || rows == nullptr || !rows->isOpen() ? 0 : rows->recordCount();
 }
 
 int QueryTableModel::columnCount(const QModelIndex& parent) const
@@ -77,12 +81,13 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
     const GridColumn& column = columns_.at(index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (isRightAligned(column.kind) ? Qt::AlignRight : Qt::AlignLeft));
-    if (role != Qt::DisplayRole)
+    Query* rows = liveRows();
+    if (role != Qt::DisplayRole || rows == nullptr)
         return {};
-    const RowVisit visit(*rows_, index.row());
-    if (!rows_->hasField(column.field) || rows_->field(columns_.front().field).isNull())
+    const RowVisit visit(*rows, index.row());
+    if (!rows->hasField(column.field) || rows->field(columns_.front().field).isNull())
         return QString();
-    return GridCellText(column.kind, rows_->field(column.field));
+    return GridCellText(column.kind, rows->field(column.field));
 }
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -132,8 +137,10 @@ QueryGrid::QueryGrid(Query& rows, QWidget* parent) : QTableView(parent), model_(
     setPalette(colours);
     setStyleSheet(QStringLiteral("QTableView { gridline-color: silver; }"));
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (!current.isValid() || !model_->rowsExist())
+            return;
         Query& rows = model_->rows();
-        if (!current.isValid() || !rows.isOpen() || current.row() == rows.recordNumber())
+        if (!rows.isOpen() || current.row() == rows.recordNumber())
             return;
         rows.moveTo(current.row());
         if (currentRowChanged)

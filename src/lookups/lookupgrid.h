@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tresvia {
@@ -36,7 +37,8 @@ inline bool isRightAligned(ColumnKind kind)
 }
 
 // The rows of a query as a table. The query stays the caller's; after the caller reopens or
-// moves it, refresh() tells the views. Rows whose first column is null show nothing at all.
+// moves it, refresh() tells the views. Rows whose first column is null show nothing at all, and
+// a query destroyed before the views shows no rows.
 class QueryTableModel : public QAbstractTableModel {
 public:
     QueryTableModel(Query& rows, QObject* parent = nullptr);
@@ -46,6 +48,7 @@ public:
     std::vector<GridColumn>& columns() { return columns_; }
     void refresh();
     Query& rows() const { return *rows_; }
+    bool rowsExist() const { return liveRows() != nullptr; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -53,7 +56,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The query while it exists, otherwise null.
+    Query* liveRows() const { return rowsLifetime_.expired() ? nullptr : rows_; }
+
     Query* rows_;
+    std::weak_ptr<const void> rowsLifetime_;
     std::vector<GridColumn> columns_;
 };
 

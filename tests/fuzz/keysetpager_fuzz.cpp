@@ -1,12 +1,14 @@
-// The key-set pager's next-page condition, built from the values of the page's last row as
-// the server stored them: texts with any characters, numbers, dates, NULL. Whatever they are,
-// the condition holds exactly its fixed skeleton plus literals that read back as those values,
-// so no stored value can add a token to the statement.
+// The key-set pager's conditions for the next page and for a page found again, in either
+// direction, built from the values of the page's rows as the server stored them: texts with any
+// characters, numbers, dates, NULL. Whatever they are, each condition holds exactly its fixed
+// skeleton plus literals that read back as those values, so no stored value can add a token to
+// the statement.
 #include "data/connection.h"
 #include "data/erpdatetime.h"
+#include "data/query.h"
 #include "data/resultrows.h"
 #include "fuzzsupport.h"
-#include "lookups/keysetpager.h"
+#include "lookups/keysetcondition.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -96,6 +98,32 @@ QString token(const Stored& stored)
     return stored.kind == Kind::Text || stored.kind == Kind::DateTime ? QStringLiteral("?") : QStringLiteral("#");
 }
 
+// The condition as it would be with every literal replaced by its placeholder: the shape that no
+// stored value may change.
+KeySetAnchor placeholders(const Stored& key, const Stored& order)
+{
+    return {{}, token(key), std::holds_alternative<std::monostate>(order.value) ? QString() : token(order)};
+}
+
+// The literals of one anchor, in the order the conditions write them: the column's value (twice,
+// once compared and once for equality), then the key.
+void checkAnchor(const Stored& key, const Stored& order, bool byColumn, const fuzz::Tokens& tokens, qsizetype& literal,
+                 qsizetype& number, const QString& condition)
+{
+    if (byColumn && !std::holds_alternative<std::monostate>(order.value)) {
+        checkLiteral(order, tokens, literal, number, condition);
+        checkLiteral(order, tokens, literal, number, condition);
+    }
+    checkLiteral(key, tokens, literal, number, condition);
+}
+
+void checkShape(const QString& condition, const QString& shape)
+{
+    const fuzz::Tokens tokens = fuzz::splitLiterals(condition);
+    fuzz::check(tokens.closed, "every literal is closed", condition);
+    fuzz::check(tokens.skeleton == shape, "the condition is its skeleton and literals", condition);
+}
+
 }  // namespace
 
 // Date-times are wall-clock fields; a zone without daylight saving has every one of them.
@@ -110,14 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Connection connection;  // never opened: the page is given, not read
     fuzz::Input input(data, size);
     const bool byColumn = input.flag();
+    const bool descending = input.flag();
     const int rowCount = 1 + input.byte() % 3;
 
-    Stored key = readValue(input, false);
-    Stored order = readValue(input, true);
+    // The first row anchors the page; the last one is where the next page begins.
+    Stored firstKey = readValue(input, false);
+    Stored firstOrder = readValue(input, true);
+    Stored key = firstKey;
+    Stored order = firstOrder;
     ResultRows rows({{QStringLiteral("CodClie"), key.kind}, {QStringLiteral("Descrip"), order.kind}});
     for (int row = 0; row < rowCount; ++row) {
         if (row > 0) {
-            // Every row keeps its column's kind; the last row is the one the condition names.
+            // Every row keeps its column's kind.
             Stored nextKey = readValue(input, false);
             Stored nextOrder = readValue(input, true);
             if (nextKey.kind == key.kind)
@@ -128,34 +160,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         append(rows, key);
         append(rows, order);
     }
+    Query page(connection);
+    page.openOver(std::move(rows));
 
-    KeySetPager pager(connection);
-    pager.settings().tableName = QStringLiteral("SACLIE");
-    pager.settings().keyField = QStringLiteral("CodClie");
-    pager.settings().pageSize = rowCount;
-    pager.setSortOrder(byColumn ? QStringLiteral("Descrip") : QStringLiteral("CodClie"));
-    pager.page().openOver(std::move(rows));
+    const QString column = byColumn ? QStringLiteral("Descrip") : QString();
+    const KeySetCondition conditions(QStringLiteral("CodClie"), column, descending);
+    const KeySetAnchor first = AnchorOfRow(page, 0, QStringLiteral("CodClie"), column);
+    const KeySetAnchor last = AnchorOfRow(page, rowCount - 1, QStringLiteral("CodClie"), column);
 
-    const QString condition = pager.nextPageCondition();
-    const fuzz::Tokens tokens = fuzz::splitLiterals(condition);
-    fuzz::check(tokens.closed, "every literal is closed", condition);
-    QString skeleton;
-    const bool orderIsNull = std::holds_alternative<std::monostate>(order.value);
-    if (!byColumn)
-        skeleton = QStringLiteral("(CodClie >") + token(key) + QStringLiteral(") ");
-    else if (orderIsNull)
-        skeleton = QStringLiteral("(Descrip IS NOT NULL OR CodClie > ") + token(key) + QStringLiteral(") ");
-    else
-        skeleton = QStringLiteral("(Descrip > %1 OR (Descrip = %1 AND CodClie > %2)) ").arg(token(order), token(key));
-    fuzz::check(tokens.skeleton == skeleton, "the condition is its skeleton and literals", condition);
-
+    const QString next = conditions.after(last);
+    checkShape(next, conditions.after(placeholders(key, order)));
+    const fuzz::Tokens nextTokens = fuzz::splitLiterals(next);
     qsizetype literal = 0;
     qsizetype number = 0;
-    if (byColumn && !orderIsNull) {
-        checkLiteral(order, tokens, literal, number, condition);
-        checkLiteral(order, tokens, literal, number, condition);
-    }
-    checkLiteral(key, tokens, literal, number, condition);
-    fuzz::check(literal == tokens.literals.size() && number == tokens.numbers.size(), "no literal is left over", condition);
+    checkAnchor(key, order, byColumn, nextTokens, literal, number, next);
+    fuzz::check(literal == nextTokens.literals.size() && number == nextTokens.numbers.size(), "no literal is left over", next);
+
+    const QString previous = conditions.between(first, last);
+    checkShape(previous, conditions.between(placeholders(firstKey, firstOrder), placeholders(key, order)));
+    const fuzz::Tokens previousTokens = fuzz::splitLiterals(previous);
+    literal = 0;
+    number = 0;
+    checkAnchor(firstKey, firstOrder, byColumn, previousTokens, literal, number, previous);
+    checkAnchor(key, order, byColumn, previousTokens, literal, number, previous);
+    fuzz::check(literal == previousTokens.literals.size() && number == previousTokens.numbers.size(),
+                "no literal is left over", previous);
     return 0;
 }

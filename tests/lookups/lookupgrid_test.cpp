@@ -1,10 +1,14 @@
 #include "lookups/lookupgrid.h"
 
+#include "data/connection.h"
 #include "data/field.h"
+#include "data/query.h"
+#include "data/resultrows.h"
 #include "support/qstringprinting.h"
 #include "support/scopedlocale.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tresvia;
 
@@ -31,6 +35,28 @@ TEST(GridCellText, WritesEachKindOfColumn)
         const Field field(QStringLiteral("F"), c.value);
         EXPECT_EQ(GridCellText(c.kind, field), QString::fromUtf8(c.text)) << c.text;
     }
+}
+
+// A form tears its widgets down after its own members: the grid is hidden, and asked for its
+// rows, when the query it shows is already gone.
+TEST(QueryGrid, ShowsNoRowsOnceItsQueryIsGone)
+{
+    Connection connection;  // never opened: the rows are given
+    auto zones = std::make_unique<Query>(connection);
+    ResultRows stored({{QStringLiteral("CodZona"), ResultRows::Kind::Text}});
+    stored.appendText(u"Z01", 3);
+    zones->openOver(std::move(stored));
+
+    QueryGrid grid(*zones);
+    grid.setColumns({{QStringLiteral("CodZona"), QStringLiteral("Código")}});
+    grid.show();
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Z01"));
+
+    zones.reset();
+    grid.hide();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_FALSE(grid.model()->index(0, 0).data().isValid());
 }
 
 }  // namespace

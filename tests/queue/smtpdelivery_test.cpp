@@ -46,7 +46,8 @@ TEST(SendMail, DeliversTheMessageAsComposed) {
     MailServer server;
     MailMessage message = sampleMessage();
     message.attachmentName = "Pedido_00000101.pdf";
-    message.attachment = QByteArray("%PDF-1.4\n\x00\xff binary\r\n", 22);
+    static const char binary[] = "%PDF-1.4\n\x00\xff binary\r\n";
+    message.attachment = QByteArray(binary, sizeof binary - 1);
     SendMail(trustingServer(server), kLogin, message);
 
     const auto received = server.messages();

@@ -30,7 +30,9 @@ TEST(Session, TemporaryTablesArePrivateToTheirSession)
     Session second(database);
     ASSERT_EQ(firstError(first.execute("CREATE TABLE #W (A INT) INSERT INTO #W VALUES (1)")), nullptr);
     // The other session neither sees it nor is kept from making its own of the same name.
-    const ServerError* unseen = firstError(second.execute("SELECT A FROM #W"));
+    // The outcome is kept: the error points into it.
+    const BatchOutcome unseenOutcome = second.execute("SELECT A FROM #W");
+    const ServerError* unseen = firstError(unseenOutcome);
     ASSERT_NE(unseen, nullptr);
     EXPECT_EQ(unseen->number, 208);
     ASSERT_EQ(firstError(second.execute("CREATE TABLE #W (B VARCHAR(3)) INSERT INTO #W VALUES ('x')")), nullptr);
@@ -200,7 +202,8 @@ TEST(Session, ApplicationLocksBelongToTheirSessionUntilItEnds)
         ASSERT_EQ(firstError(owner.execute("EXEC sp_releaseapplock @Resource = 'Row 7', @LockOwner = 'Session'")), nullptr);
         EXPECT_EQ(answer(other, test), 1);
         EXPECT_EQ(answer(owner, take), 0);
-        const ServerError* notHeld = firstError(other.execute("EXEC sp_releaseapplock @Resource = 'Row 7', @LockOwner = 'Session'"));
+        const BatchOutcome release = other.execute("EXEC sp_releaseapplock @Resource = 'Row 7', @LockOwner = 'Session'");
+        const ServerError* notHeld = firstError(release);
         ASSERT_NE(notHeld, nullptr);
         EXPECT_EQ(notHeld->number, 1223);
     }

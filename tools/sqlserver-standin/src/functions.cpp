@@ -181,26 +181,40 @@ struct DecimalSum {
     bool any;
 };
 
+// SQLite's aggregate memory is only 8-byte aligned, less than a 128-bit integer needs: the sum
+// is copied out of it and back, never used in place.
+DecimalSum readSum(const void* memory)
+{
+    DecimalSum sum;
+    std::memcpy(&sum, memory, sizeof sum);
+    return sum;
+}
+
 void ssSumDecStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    auto* sum = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, sizeof(DecimalSum)));
-    if (!sum)
+    void* memory = sqlite3_aggregate_context(ctx, sizeof(DecimalSum));
+    if (!memory)
         return sqlite3_result_error_nomem(ctx);
+    DecimalSum sum = readSum(memory);
     const int scale = sqlite3_value_int(argv[1]);
     const double scaled = roundDecimal(sqlite3_value_double(argv[0]), scale) * powerOfTen(scale);
-    sum->total += static_cast<Int128>(std::llround(scaled));
-    sum->scale = scale;
-    sum->any = true;
+    sum.total += static_cast<Int128>(std::llround(scaled));
+    sum.scale = scale;
+    sum.any = true;
+    std::memcpy(memory, &sum, sizeof sum);
 }
 
 void ssSumDecFinal(sqlite3_context* ctx)
 {
-    auto* sum = static_cast<DecimalSum*>(sqlite3_aggregate_context(ctx, 0));
-    if (!sum || !sum->any)
+    const void* memory = sqlite3_aggregate_context(ctx, 0);
+    if (!memory)
         return sqlite3_result_null(ctx);
-    sqlite3_result_double(ctx, static_cast<double>(sum->total) / powerOfTen(sum->scale));
+    const DecimalSum sum = readSum(memory);
+    if (!sum.any)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, static_cast<double>(sum.total) / powerOfTen(sum.scale));
 }
 
 void ssIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
