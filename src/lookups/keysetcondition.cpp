@@ -2,6 +2,7 @@
 
 #include "data/field.h"
 #include "data/query.h"
+#include "data/rowvisit.h"
 #include "data/sqlliterals.h"
 
 namespace tresvia {
@@ -31,26 +32,11 @@ QString storedLiteral(const Field& field)
     }
 }
 
-// Puts the cursor back where it was, so reading a row for a condition leaves the current row of
-// the list alone.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(Query& query) : query_(query), row_(query.recordNumber()) {}
-    ~CursorKeeper() { query_.moveTo(row_); }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    Query& query_;
-    int row_;
-};
-
 }  // namespace
 
 KeySetAnchor AnchorOfRow(Query& rows, int row, const QString& keyField, const QString& orderColumn)
 {
-    const CursorKeeper keeper(rows);
-    rows.moveTo(row);
+    const RowVisit visit(rows, row);
     if (rows.eof())
         return {};
     const Field key = rows.field(keyField);

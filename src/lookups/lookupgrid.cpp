@@ -3,28 +3,13 @@
 #include "context/numberformat.h"
 #include "data/field.h"
 #include "data/query.h"
+#include "data/rowvisit.h"
 #include "ui/gridpainting.h"
 
 #include <QHeaderView>
 #include <QPainter>
 
 namespace tresvia {
-namespace {
-
-// Reading a row for display must not move the list's current row.
-class RowVisit {
-public:
-    RowVisit(Query& rows, int row) : rows_(rows), saved_(rows.recordNumber()) { rows_.moveTo(row); }
-    ~RowVisit() { rows_.moveTo(saved_); }
-    RowVisit(const RowVisit&) = delete;
-    RowVisit& operator=(const RowVisit&) = delete;
-
-private:
-    Query& rows_;
-    int saved_;
-};
-
-}  // namespace
 
 QString GridCellText(ColumnKind kind, const Field& field)
 {
