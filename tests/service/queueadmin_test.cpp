@@ -24,10 +24,7 @@ using tresvia::test::TestDatabase;
 namespace {
 
 // Dated around the period 2026-12-01 to 2026-12-03, its first and last instants included.
-const char kQueue[] =
-    "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
-    "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
-    "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))\n"
+const char kQueueRows[] =
     "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-11-30 23:59:59.997','E','00000100','C')\n"
     "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-01 00:00:00','E','00000101','C')\n"
     "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES ('2026-12-02 11:00:00','LP','01_3','C')\n"
@@ -58,7 +55,7 @@ QList<int> identifiers(const QList<QueueRow>& rows) {
 class QueueAdminTest : public testing::Test {
 protected:
     void SetUp() override {
-        db.execute(kQueue);
+        db.execute((createQueueTableStatement() + u'\n').toStdString() + kQueueRows);
         db.execute(FailureReasons::createTableStatement().toStdString());
         connection.setConnectionString(db.adoConnectionString());
         ASSERT_TRUE(base.isValid());

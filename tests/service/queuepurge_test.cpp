@@ -4,6 +4,7 @@
 
 #include "data/connection.h"
 #include "queue/failurereasons.h"
+#include "service/queuetables.h"
 #include "support/qstringprinting.h"
 #include "support/testdatabase.h"
 
@@ -21,10 +22,7 @@ namespace {
 // Rows sent 30 days ago go with a purge of 7 days; the others stay: failed, pending, recent,
 // undated. Row 2's price list is named again by row 6, sent yesterday; row 10's order by row 3,
 // which failed: their files stay with those rows.
-const char kQueue[] =
-    "CREATE TABLE DOCUMENTOSEMAIL([CORRELATIVO] [int] IDENTITY(1,1) NOT NULL, [FECHA] [datetime] NULL, "
-    "[TIPODOC] [varchar](2) NULL, [NUMEROD] [varchar](20) NULL, [ESTATUS] [char](1) NULL, "
-    "CONSTRAINT [PK_DOCUMENTOSEMAIL] PRIMARY KEY CLUSTERED(CORRELATIVO))\n"
+const char kQueueRows[] =
     "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (DATEADD(day,-30,GETDATE()),'E','00000101','B')\n"
     "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (DATEADD(day,-30,GETDATE()),'LP','01_3','B')\n"
     "INSERT INTO DOCUMENTOSEMAIL (FECHA,TIPODOC,NUMEROD,ESTATUS) VALUES (DATEADD(day,-30,GETDATE()),'E','00000103','C')\n"
@@ -43,7 +41,7 @@ class QueuePurgeTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pdf.isValid());
-        db.execute(kQueue);
+        db.execute((createQueueTableStatement() + u'\n').toStdString() + kQueueRows);
         db.execute(FailureReasons::createTableStatement().toStdString());
         connection.setConnectionString(db.adoConnectionString());
         for (const QString& name : kFiles) {
