@@ -98,6 +98,17 @@ protected:
             if (instanceOf(*it) == code)
                 form.ArbolIns->setCurrentItem(*it);
     }
+    // A new product P100 with its description and instance: what a save needs and no more.
+    std::unique_ptr<TfmProductos> startedProduct()
+    {
+        auto form = openForm();
+        form->NewBtnClick();
+        type(*form, form->Edit1, QStringLiteral("P100"));
+        type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
+        selectInstance(*form, 2);
+        form->BtnAsocClick();
+        return form;
+    }
 };
 
 TEST_F(ProductsFileTest, ANewProductIsSavedWithItsTaxAndBarCodeAndShownBackViewOnly)
@@ -149,12 +160,7 @@ TEST_F(ProductsFileTest, ANewProductIsSavedWithItsTaxAndBarCodeAndShownBackViewO
 TEST_F(ProductsFileTest, WithoutADefaultTaxANewProductGetsNoEmptyTaxRow)
 {
     contextGlobals().company.defaultTaxCode.clear();
-    auto form = openForm();
-    form->NewBtnClick();
-    type(*form, form->Edit1, QStringLiteral("P100"));
-    type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
-    selectInstance(*form, 2);
-    form->BtnAsocClick();
+    auto form = startedProduct();
     ASSERT_TRUE(form->OkBtn->isEnabled());
     form->OkBtnClick();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SAPROD WHERE CodProd='P100'"), "1");
@@ -679,12 +685,7 @@ TEST_F(ProductsFileTest, BarCodesAreAddedButABlankOneIsNot)
 // save, they are written under the code it is saved with, and no bar code is left to no product.
 TEST_F(ProductsFileTest, ANewProductsRowsGoWithTheCodeItIsSavedWith)
 {
-    auto form = openForm();
-    form->NewBtnClick();
-    type(*form, form->Edit1, QStringLiteral("P100"));
-    type(*form, form->Edit2, QStringLiteral("Aceite de girasol"));
-    selectInstance(*form, 2);
-    form->BtnAsocClick();
+    auto form = startedProduct();
     showPage(*form, form->pageBarCodes());
     form->grdBtnAddClick();
     type(*form, form->barCodes->edCode, QStringLiteral("7590000000033"));
