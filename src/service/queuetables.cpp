@@ -1,6 +1,5 @@
 #include "service/queuetables.h"
 
-#include "data/databaseerror.h"
 #include "data/query.h"
 #include "data/querystatement.h"
 #include "queue/failurereasons.h"
@@ -68,12 +67,7 @@ bool QueueTables::exists(const QString& table) {
 }
 
 void QueueTables::create(const QString& statement, const std::function<bool()>& made) {
-    try {
-        RunStatement(query_, statement);
-    } catch (const DatabaseError& error) {
-        const bool refusedAsExisting = error.nativeError() == kObjectExists || error.nativeError() == kIndexExists;
-        if (!refusedAsExisting || !made()) throw;
-    }
+    RunUnlessMadeMeanwhile(query_, statement, {kObjectExists, kIndexExists}, made);
 }
 
 }  // namespace tresvia

@@ -2,7 +2,6 @@
 
 #include "data/connection.h"
 #include "data/connectionstring.h"
-#include "data/databaseerror.h"
 #include "data/querystatement.h"
 #include "platform/basefolder.h"
 #include "platform/error.h"
@@ -136,22 +135,13 @@ QString TServiceTresvia::errorText(const std::exception& error) const {
     return withPasswordsMasked(own ? own->message() : QString::fromUtf8(error.what()));
 }
 
-void TServiceTresvia::runStatement(const QString& sql) {
-    EXEC.close();
-    EXEC.setSql(sql);
-    EXEC.execSql();
-}
-
 // A service started together with this one may add the row between the statement's check and
-// its insert: the insert is then refused as a duplicate, and the row is there all the same.
+// its insert.
 void TServiceTresvia::makePriceListFormat() {
-    try {
-        runStatement(kPriceListFormat);
-    } catch (const DatabaseError& error) {
-        if (error.nativeError() != kDuplicateKey) throw;
+    RunUnlessMadeMeanwhile(EXEC, kPriceListFormat, {kDuplicateKey}, [this] {
         OpenStatement(EXEC, kPriceListFormatCount);
-        if (EXEC.field(QStringLiteral("CANTIDAD")).asInteger() == 0) throw;
-    }
+        return EXEC.field(QStringLiteral("CANTIDAD")).asInteger() > 0;
+    });
 }
 
 // The run's last words go to standard error, which the journal keeps, and to the log when it

@@ -64,7 +64,6 @@ public:
     SubmissionSettings Submission;  // STARTTLS, time limit, retries, OAuth 2.0
 
 private:
-    void runStatement(const QString& sql);
     void makePriceListFormat();
     void endRun(const QString& message);
 
